@@ -1,0 +1,61 @@
+// DOS-like file, directory and drive services for the team disk.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace td {
+
+// An open file, closed when the object goes. Results are reported, never hidden:
+// reads and writes return the number of bytes moved, -1 on an error.
+class File {
+public:
+    File() = default;
+    File(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
+    File(File&& other) noexcept;
+    File& operator=(File&& other) noexcept;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    ~File();
+
+    bool is_open() const { return fd_ >= 0; }
+    const std::string& name() const { return name_; }
+    void close();
+
+    int64_t size() const;  // -1 on error
+    bool seek(int64_t offset);
+    int64_t read(void* buffer, size_t count);
+    int64_t write(const void* buffer, size_t count);
+
+private:
+    int fd_ = -1;
+    std::string name_;
+};
+
+namespace dos {
+
+// Finds a file of the current directory by name, ignoring case (disks copied from DOS
+// media often carry lower-case names). Returns the name as it is on the disk.
+std::optional<std::string> find_file(std::string_view name);
+
+// Opens an existing file, found as above; the result is not open when there is none.
+File open_existing(std::string_view name, bool writable);
+
+// Opens a file for reading and writing, creating it in upper case when it does not
+// exist; an existing file is not truncated.
+File open_or_create(std::string_view name);
+
+bool change_directory(const std::string& path);
+
+// There are no drive letters here: selecting one always fails.
+bool select_drive(char letter);
+
+// Plain DOS output to the standard error device: written at the cursor of the text
+// screen, and kept for the user to see on the real standard error.
+void console_error(std::string_view text);
+
+}  // namespace dos
+}  // namespace td

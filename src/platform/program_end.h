@@ -1,0 +1,22 @@
+// Every way out of the program goes through end_program, which unwinds to main.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace td {
+
+struct ProgramEnd {
+    int status;
+};
+
+// Ends the program: unwinds to main (or to the test that ran the code) with the status.
+[[noreturn]] void end_program(int status);
+
+// A message the user must still see once the terminal is handed back. When standard
+// error is not the terminal it is written there at once; otherwise it is kept for
+// main to write after restoring the terminal.
+void report_to_stderr(std::string_view text);
+std::string take_kept_report();
+
+}  // namespace td

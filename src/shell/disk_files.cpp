@@ -1,0 +1,101 @@
+#include "shell/disk_files.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "platform/program_end.h"
+#include "screen/video.h"
+#include "screen/windows.h"
+
+namespace td {
+
+char message_buffer[message_buffer_size];
+
+const char* format_message(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(message_buffer, sizeof message_buffer, format, args);
+    va_end(args);
+    return message_buffer;
+}
+
+int parse_disk_number(const uint8_t* bytes, size_t count) {
+    size_t i = 0;
+    while (i < count && (bytes[i] == ' ' || bytes[i] == '\t')) ++i;
+    bool negative = false;
+    if (i < count && (bytes[i] == '+' || bytes[i] == '-')) negative = bytes[i++] == '-';
+    int value = 0;
+    while (i < count && bytes[i] >= '0' && bytes[i] <= '9') value = value * 10 + (bytes[i++] - '0');
+    return negative ? -value : value;
+}
+
+int disk_extension(int disk_number) { return disk_number >= 2000 ? disk_number - 2000 : disk_number - 1000; }
+
+std::string disk_file_name(const char* base, int disk_number) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%s.%03d", base, disk_extension(disk_number));
+    return name;
+}
+
+int read_disk_number() {
+    // Only read: a write-protected team disk still works.
+    File teamdisk = dos::open_existing("TEAMDISK", false);
+    if (!teamdisk.is_open()) {
+        dos::console_error("\ncould not open TEAMDISK\n");
+        end_program(1);
+    }
+    uint8_t bytes[4] = {};
+    int64_t n = teamdisk.read(bytes, sizeof bytes);
+    teamdisk.close();
+    const int number = parse_disk_number(bytes, n > 0 ? static_cast<size_t>(n) : 0);
+    if (number < lowest_disk_number || number > highest_disk_number) {
+        dos::console_error("\nTEAMDISK does not hold a disk number from 1000 to 2999\n");
+        end_program(1);
+    }
+    return number;
+}
+
+std::string disk_file_name(const char* base) { return disk_file_name(base, read_disk_number()); }
+
+DiskFile open_disk_file(const char* base) {
+    const std::string name = disk_file_name(base);
+    File file = dos::open_existing(name, true);
+    if (!file.is_open()) fatal_error(format_message("\ncould not open %s\n", name.c_str()));
+    return DiskFile(std::move(file));
+}
+
+int64_t DiskFile::size() const {
+    int64_t n = file_.size();
+    return n < 0 ? 0 : n;
+}
+
+int64_t DiskFile::record_count(size_t record_size) const { return size() / static_cast<int64_t>(record_size); }
+
+size_t DiskFile::read_at(int64_t offset, void* buffer, size_t count) {
+    if (!file_.seek(offset)) return 0;
+    int64_t n = file_.read(buffer, count);
+    return n > 0 ? static_cast<size_t>(n) : 0;
+}
+
+void DiskFile::write_at(int64_t offset, const void* buffer, size_t count) {
+    if (!file_.seek(offset) || file_.write(buffer, count) != static_cast<int64_t>(count))
+        fatal_error(format_message("\ncould not write %s\n", name().c_str()));
+}
+
+void DiskFile::append(const void* buffer, size_t count) { write_at(size(), buffer, count); }
+
+void DiskFile::write_record(int64_t n, const void* buffer, size_t record_size) {
+    write_at((n - 1) * static_cast<int64_t>(record_size), buffer, record_size);
+}
+
+void fatal_error(const char* message) {
+    set_colour(15, 1);
+    const int window = open_window(10, 15, 20, 65);
+    double_frame(10, 15, 20, 65);
+    window_print(window, message);
+    report_to_stderr(message);
+    if (message[0] && message[std::char_traits<char>::length(message) - 1] != '\n') report_to_stderr("\n");
+    end_program(1);
+}
+
+}  // namespace td

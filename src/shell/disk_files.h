@@ -1,0 +1,69 @@
+// Team-disk files: the disk number in TEAMDISK, data file names, opening, and fatal_error.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/dos.h"
+
+namespace td {
+
+// Disk numbers this program accepts: they give the three-digit extensions 000-999.
+constexpr int lowest_disk_number = 1000;
+constexpr int highest_disk_number = 2999;
+
+// The value of TEAMDISK's first four bytes as a decimal number (blanks and tabs skipped,
+// an optional sign, then digits). Ends the program when TEAMDISK cannot be opened or
+// holds no disk number this program can name files by.
+int read_disk_number();
+// The digits rule alone, for the bytes of a TEAMDISK file.
+int parse_disk_number(const uint8_t* bytes, size_t count);
+int disk_extension(int disk_number);
+// "BASE.NNN" for the given disk number.
+std::string disk_file_name(const char* base, int disk_number);
+// "BASE.NNN" for the disk in the current directory.
+std::string disk_file_name(const char* base);
+
+// A data file opened by base name. Writes are checked: a failed or short write ends the
+// program in the fatal-error window naming the file.
+class DiskFile {
+public:
+    explicit DiskFile(File file) : file_(std::move(file)) {}
+    DiskFile(DiskFile&&) = default;
+    DiskFile& operator=(DiskFile&&) = default;
+
+    const std::string& name() const { return file_.name(); }
+    int64_t size() const;
+    // Number of whole records of the given size.
+    int64_t record_count(size_t record_size) const;
+    // Reads up to count bytes at offset; returns how many were read. Bytes not read keep
+    // what the buffer held.
+    size_t read_at(int64_t offset, void* buffer, size_t count);
+    void write_at(int64_t offset, const void* buffer, size_t count);
+    void append(const void* buffer, size_t count);
+    // Record n (from 1) of the given size.
+    size_t read_record(int64_t n, void* buffer, size_t record_size) {
+        return n >= 1 ? read_at((n - 1) * static_cast<int64_t>(record_size), buffer, record_size) : 0;
+    }
+    void write_record(int64_t n, const void* buffer, size_t record_size);
+    File& file() { return file_; }
+
+private:
+    File file_;
+};
+
+// Opens the data file of the base name for reading and writing; ends the program with
+// "could not open NAME" when it cannot.
+DiskFile open_disk_file(const char* base);
+
+// The buffer in which a message with a number or name is formatted for fatal_error or
+// message_box; a longer text is cut.
+constexpr int message_buffer_size = 100;
+extern char message_buffer[message_buffer_size];
+const char* format_message(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Shows the message in a white-on-blue window and ends the program with status 1.
+[[noreturn]] void fatal_error(const char* message);
+
+}  // namespace td

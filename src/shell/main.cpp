@@ -1,0 +1,24 @@
+// teamdisk: the league and team manager, full-screen in the terminal.
+#include <cstdio>
+#include <string>
+
+#include "platform/platform.h"
+#include "platform/program_end.h"
+#include "platform/terminal_console.h"
+#include "shell/main_menu.h"
+
+int main(int argc, char** argv) {
+    td::TerminalConsole console;
+    std::string error;
+    if (!console.start(error)) {
+        std::fprintf(stderr, "teamdisk: %s\n", error.c_str());
+        return 1;
+    }
+    td::set_console(&console);
+    const int status = td::run_program(argc, argv);
+    console.stop();
+    td::set_console(nullptr);
+    const std::string report = td::take_kept_report();
+    if (!report.empty()) std::fputs(report.c_str(), stderr);
+    return status;
+}

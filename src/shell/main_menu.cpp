@@ -1,0 +1,100 @@
+#include "shell/main_menu.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/program_end.h"
+#include "screen/video.h"
+#include "screen/windows.h"
+#include "shell/locators.h"
+#include "shell/shell_state.h"
+
+namespace td {
+
+ShellState shell_state;
+
+void reset_shell_state() { shell_state = ShellState{}; }
+
+namespace {
+
+constexpr const char* product_name_line = "Team Disk Tool";  // 14 characters
+constexpr const char* second_title_line = "for Gridiron";    // 12 characters
+constexpr const char* credit_texts[2] = {
+    "teamdisk - leagues, teams and players for the tabletop football game",
+    "Free software, written by the teamdisk developers",
+};
+
+static_assert(std::char_traits<char>::length(product_name_line) == 14);
+static_assert(std::char_traits<char>::length(second_title_line) == 12);
+
+// A credit text centred in a line of exactly 79 characters.
+void print_credit_line(const char* text) {
+    const int length = static_cast<int>(std::strlen(text));
+    const int left = (79 - length) / 2;
+    screen_printf("%*s%s%*s", left, "", text, 79 - length - left, "");
+}
+
+}  // namespace
+
+void title_screen() {
+    clear_screen();
+    set_colour(4, 7);
+    const int window = open_window(10, 20, 16, 60);
+    double_frame(10, 20, 16, 60);
+    char line[64];
+    std::snprintf(line, sizeof line, "\n\n            %s", product_name_line);
+    window_print(window, line);
+    std::snprintf(line, sizeof line, "\n             %s", second_title_line);
+    window_print(window, line);
+    window_print(window, "\n\n              Version 1.0");
+    clear_rows(22, 24);
+    set_colour(15, 1);
+    set_cursor(22, 1);
+    print_credit_line(credit_texts[0]);
+    set_cursor(23, 1);
+    print_credit_line(credit_texts[1]);
+    read_char();
+    close_window(window);
+    clear_screen();
+}
+
+int main_menu() {
+    screen_printf("\f");
+    shell_state.screen_mode = 0;
+    set_colour(12, 0);
+    const int window = open_window(10, 15, 20, 65);
+    double_frame(10, 15, 20, 65);
+    set_window_colour(window, shell_state.normal_colour, 0);
+    window_print(window,
+                 "\n\t1.  Create Teams & Leagues\n\t2.  Draft Players for a Team\n\t3.  Set up Team Units\n"
+                 "\t4.  Duplicate Leagues\n\t5.  Duplicate Teams\n\t6.  Merge Teams from other Disks\n\t7.  Exit ");
+    int item = 0;
+    while (item == 0) {
+        const int ch = read_char();
+        if (ch == '7') {
+            item = 7;
+        } else if (ch >= '1' && ch <= '6' && menu_function(ch - '0') != nullptr) {
+            item = ch - '0';
+        }
+    }
+    close_window(window);
+    if (item == 7) end_program(0);
+    menu_function(item)();
+    return 1;
+}
+
+int run_program(int argc, const char* const* argv) {
+    try {
+        const bool brown = argc > 1 && (std::strcmp(argv[1], "m") == 0 || std::strcmp(argv[1], "M") == 0);
+        shell_state.normal_colour = brown ? 6 : 14;
+        title_screen();
+        open_locator_file("LOCATORS");  // closed again at once
+        while (main_menu() != 0) {
+        }
+        return 0;
+    } catch (const ProgramEnd& end) {
+        return end.status;
+    }
+}
+
+}  // namespace td

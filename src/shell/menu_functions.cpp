@@ -1,0 +1,19 @@
+// The functions behind main-menu items 1 to 6.
+#include "shell/main_menu.h"
+
+namespace td {
+
+MenuFunction menu_function(int item) {
+    static const MenuFunction functions[7] = {
+        nullptr,
+        nullptr,  // 1 Create Teams & Leagues
+        nullptr,  // 2 Draft Players for a Team
+        nullptr,  // 3 Set up Team Units
+        nullptr,  // 4 Duplicate Leagues
+        nullptr,  // 5 Duplicate Teams
+        nullptr,  // 6 Merge Teams from other Disks
+    };
+    return item >= 1 && item <= 6 ? functions[item] : nullptr;
+}
+
+}  // namespace td
