@@ -1,0 +1,23 @@
+#include "shell/program_state.h"
+
+#include "draft/team_file.h"
+#include "league/league_table.h"
+#include "league/team_slots.h"
+#include "platform/platform.h"
+#include "screen/screen_state.h"
+#include "shell/locators.h"
+#include "shell/shell_state.h"
+
+namespace td {
+
+void reset_program_state() {
+    reset_platform_state();
+    reset_screen_state();
+    reset_shell_state();
+    reset_locator_state();
+    reset_league_state();
+    reset_team_slot_state();
+    reset_team_file_state();
+}
+
+}  // namespace td
