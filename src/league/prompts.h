@@ -1,0 +1,36 @@
+// Prompts, the mode banner and the line editors that the screens are built from.
+#pragma once
+
+#include <array>
+
+namespace td {
+
+constexpr int edit_buffer_size = 25;  // the longest name limit (24) and a terminator
+
+struct PromptState {
+    std::array<char, edit_buffer_size> edit_buffer{};
+};
+extern PromptState prompt_state;
+void reset_prompt_state();
+
+// Row 1: the banner of the current screen_mode in red on light grey.
+void mode_banner();
+// Prints the text at the row from column 40 - length / 2 in the current colour.
+void centre_text(int row, const char* text);
+// Blanks row 25, sets the colour and puts the cursor at the row and column.
+void prompt_line(int foreground, int background, int row, int column);
+
+bool name_char_ok(int ch);
+bool path_char_ok(int ch);
+// Line editor for names; the result is left in edit_buffer.
+void edit_name(const char* start, int limit);
+inline const char* edit_buffer() { return prompt_state.edit_buffer.data(); }
+// Line editor for non-negative numbers.
+int edit_number(int start, int limit);
+
+// Message in a box; waits for the space bar.
+void hit_space_box(const char* message);
+// Message in a box; waits for any key.
+void message_box(const char* message);
+
+}  // namespace td
