@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Makes sure the Debian/Ubuntu packages teamdisk needs to build and test are installed.
+set -euo pipefail
+
+packages=(g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libvterm-dev)
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "teamdisk needs these packages: ${missing[*]}"
+if [ "$(id -u)" -eq 0 ]; then
+    apt-get update
+    DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
+elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
+    sudo apt-get update
+    sudo DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
+else
+    echo "Install them with:"
+    echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}"
+    exit 1
+fi
