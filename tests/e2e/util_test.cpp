@@ -1,0 +1,88 @@
+// teamdisk-util as a user runs it.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int status;
+    std::string output;
+};
+
+Result run(const std::string& args) {
+    const std::string command = std::string(TEAMDISK_UTIL_BINARY) + " " + args + " 2>&1";
+    Result r{-1, ""};
+    FILE* p = popen(command.c_str(), "r");
+    if (!p) return r;
+    char buffer[512];
+    while (size_t n = fread(buffer, 1, sizeof buffer, p)) r.output.append(buffer, n);
+    const int raw = pclose(p);
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return r;
+}
+
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        char pattern[] = "/tmp/teamdisk-util-XXXXXX";
+        path = mkdtemp(pattern);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+TEST(TeamdiskUtil, NewMakesEveryFileOfABlankDisk) {
+    TempDir t;
+    const fs::path disk = t.path / "disk";
+    const Result r = run("new " + disk.string() + " --number 2045");
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::ifstream teamdisk(disk / "TEAMDISK", std::ios::binary);
+    std::string number((std::istreambuf_iterator<char>(teamdisk)), {});
+    EXPECT_EQ(number, "2045");
+    EXPECT_EQ(fs::file_size(disk / "LEAGUE.045"), 6168u);
+    EXPECT_EQ(fs::file_size(disk / "TSLOTS.045"), 150u);
+    for (const char* empty : {"TEAMS.045", "PLAYERS.045", "LOCATORS.045", "RPKCOL.045", "ST_RUSH.045", "ST_PK.045",
+                              "SRT_ALP.045", "SRT_EB.045", "SRT_SS.045", "SRT_OA.045"})
+        EXPECT_EQ(fs::file_size(disk / empty), 0u) << empty;
+    int files = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(disk)) ++files;
+    EXPECT_EQ(files, 1 + 34);  // TEAMDISK, LEAGUE, TEAMS, TSLOTS, PLAYERS, LOCATORS, RPKCOL, 8 ST_, 20 SRT_
+    std::ifstream league(disk / "LEAGUE.045", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(league)), {});
+    EXPECT_EQ(bytes, std::string(6168, '\0'));
+}
+
+TEST(TeamdiskUtil, RefusesADirectoryThatHoldsATeamDisk) {
+    TempDir t;
+    std::ofstream(t.path / "teamdisk") << "1001";
+    std::ofstream(t.path / "LEAGUE.001") << "keep";
+    const Result r = run("new " + t.path.string());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.output.find("already holds a team disk"), std::string::npos) << r.output;
+    EXPECT_EQ(fs::file_size(t.path / "LEAGUE.001"), 4u);
+}
+
+TEST(TeamdiskUtil, UsageAndBadArguments) {
+    const Result help = run("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.output.find("teamdisk-util new DIR [--number NNNN]"), std::string::npos);
+    TempDir t;
+    for (const std::string& args : {std::string("new"), "new " + t.path.string() + " --number 999",
+                                    "new " + t.path.string() + " --number 3000", "new " + t.path.string() + " --number 12x",
+                                    std::string("frobnicate")}) {
+        const Result r = run(args);
+        EXPECT_EQ(r.status, 2) << args;
+    }
+    EXPECT_TRUE(fs::is_empty(t.path));
+}
+
+}  // namespace
