@@ -1,14 +1,16 @@
 #include "platform/keys.h"
 
-#include <cctype>
-#include <cstring>
-
 namespace td {
 
+namespace {
+// The main block of the PC keyboard, unshifted and shifted, in scan-code order from 02h;
+// '\1' stands where a key has no character (Backspace, Tab, Enter, Ctrl, left Shift).
+constexpr char plain[] = "1234567890-=\1\1qwertyuiop[]\1\1asdfghjkl;'`\1\\zxcvbnm,./";
+constexpr char shifted[] = "!@#$%^&*()_+\1\1QWERTYUIOP{}\1\1ASDFGHJKL:\"~\1|ZXCVBNM<>?";
+static_assert(sizeof plain == sizeof shifted);
+}  // namespace
+
 uint8_t scan_code_of_char(uint8_t ch) {
-    // The PC keyboard's make codes of the main block, by unshifted key.
-    static const char* const rows[] = {"1234567890-=", "qwertyuiop[]", "asdfghjkl;'`", "\\zxcvbnm,./"};
-    static const uint8_t first[] = {0x02, 0x10, 0x1E, 0x2B};
     switch (ch) {
         case 27: return 0x01;
         case 8: case 127: return 0x0E;
@@ -17,23 +19,10 @@ uint8_t scan_code_of_char(uint8_t ch) {
         case ' ': return 0x39;
         default: break;
     }
-    static const char shifted[] = "!@#$%^&*()_+";
-    static const char plain[] = "1234567890-=";
-    int c = std::tolower(ch);
-    if (const char* s = std::strchr(shifted, c); s && c) c = plain[s - shifted];
-    if (c == '{') c = '[';
-    if (c == '}') c = ']';
-    if (c == ':') c = ';';
-    if (c == '"') c = '\'';
-    if (c == '~') c = '`';
-    if (c == '|') c = '\\';
-    if (c == '<') c = ',';
-    if (c == '>') c = '.';
-    if (c == '?') c = '/';
-    if (c >= 1 && c <= 26 && ch == c) c = 'a' + c - 1;  // Ctrl+letter
-    for (int r = 0; r < 4; ++r) {
-        if (const char* p = std::strchr(rows[r], c); p && c) return static_cast<uint8_t>(first[r] + (p - rows[r]));
-    }
+    if (ch >= 1 && ch <= 26) ch = static_cast<uint8_t>('a' + ch - 1);  // Ctrl+letter
+    for (unsigned i = 0; i + 1 < sizeof plain; ++i)
+        if (plain[i] != '\1' && (ch == static_cast<uint8_t>(plain[i]) || ch == static_cast<uint8_t>(shifted[i])))
+            return static_cast<uint8_t>(0x02 + i);
     return 0;
 }
 
