@@ -2,6 +2,7 @@
 
 #include "draft/team_file.h"
 #include "league/league_table.h"
+#include "league/prompts.h"
 #include "league/team_slots.h"
 #include "platform/platform.h"
 #include "screen/screen_state.h"
@@ -18,6 +19,7 @@ void reset_program_state() {
     reset_league_state();
     reset_team_slot_state();
     reset_team_file_state();
+    reset_prompt_state();
 }
 
 }  // namespace td
