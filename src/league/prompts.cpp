@@ -21,21 +21,11 @@ namespace {
 constexpr int backspace = 8;
 constexpr int enter = 13;
 
-// The DOS console gives an extended key as 0 and then its scan code; the line editors
-// drop both, so that a scan code is never taken for a typed character.
-int read_plain_char() {
-    for (;;) {
-        const int ch = read_char();
-        if (ch != 0) return ch;
-        read_char();
-    }
-}
-
 // The common loop of the two line editors over a buffer that already holds the
 // starting text. Returns the final length.
 int edit_line(char* buffer, int length, int limit, bool (*accept)(int)) {
     for (;;) {
-        const int ch = read_plain_char();
+        const int ch = read_typed_char();
         if (ch == enter) break;
         if (ch == backspace) {
             if (length > 0) {
@@ -56,6 +46,14 @@ bool digit_ok(int ch) {
 }
 
 }  // namespace
+
+int read_typed_char() {
+    for (;;) {
+        const int ch = read_char();
+        if (ch != 0) return ch;
+        read_char();
+    }
+}
 
 void mode_banner() {
     static const char* const banners[] = {
@@ -117,7 +115,7 @@ void hit_space_box(const char* message) {
     double_frame(22, 45, 24, 80);
     window_print(key_window, " - hit space bar to continue -");
     // An extended key whose scan code happens to be 32 is not the space bar.
-    while (read_plain_char() != ' ') {
+    while (read_typed_char() != ' ') {
     }
     close_window(key_window);
     close_window(text_window);

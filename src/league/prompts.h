@@ -20,6 +20,10 @@ void centre_text(int row, const char* text);
 // Blanks row 25, sets the colour and puts the cursor at the row and column.
 void prompt_line(int foreground, int background, int row, int column);
 
+// A character from the DOS console without echo; an extended key (0 and its scan code)
+// is read and dropped whole, so that its scan code is never taken for a typed character.
+int read_typed_char();
+
 bool name_char_ok(int ch);
 bool path_char_ok(int ch);
 // Line editor for names; the result is left in edit_buffer.

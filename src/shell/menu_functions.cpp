@@ -1,12 +1,14 @@
 // The functions behind main-menu items 1 to 6.
 #include "shell/main_menu.h"
 
+#include "league/league_editor.h"
+
 namespace td {
 
 MenuFunction menu_function(int item) {
     static const MenuFunction functions[7] = {
         nullptr,
-        nullptr,  // 1 Create Teams & Leagues
+        create_teams_and_leagues,  // 1 Create Teams & Leagues
         nullptr,  // 2 Draft Players for a Team
         nullptr,  // 3 Set up Team Units
         nullptr,  // 4 Duplicate Leagues
