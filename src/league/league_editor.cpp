@@ -1,0 +1,263 @@
+#include "league/league_editor.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "league/league_table.h"
+#include "league/list_screens.h"
+#include "league/prompts.h"
+#include "league/team_editor.h"
+#include "league/team_slots.h"
+#include "screen/video.h"
+#include "screen/windows.h"
+#include "shell/disk_files.h"
+#include "shell/shell_state.h"
+
+namespace td {
+
+namespace {
+
+int upper(int key) {
+    return key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key;
+}
+
+enum class Form { create, rename };
+
+// Lets the user type the name of a league, conference or division at the prompt line and
+// stores it. An entry that did not exist is cleared first, so that nothing left in its
+// bytes comes back with it.
+void edit_entry_name(NamedEntry entry, const char* level, int number, Form form, int limit) {
+    prompt_line(12, 0, 25, 1);
+    screen_printf("%s %s #%d:", form == Form::create ? "CREATE" : "RENAME", level, number);
+    if (!entry.exists()) entry.clear();
+    const std::string current(entry.name());
+    set_colour(15, 0);
+    screen_printf("%s", current.c_str());
+    edit_name(current.c_str(), limit);
+    entry.set_name(edit_buffer());
+    entry.set_exists(true);
+}
+
+// A count kept beside the exists bytes, for the companion game; it never leaves its range.
+void add_to_count(NamedEntry entry, int change, int most) {
+    entry.set_count(std::clamp(entry.count() + change, 0, most));
+}
+
+bool ask_drop(const char* level, int number, const NamedEntry& entry) {
+    const std::string name(entry.name());
+    return confirm_drop(
+        format_message(" DROP %s #%d - (%s)\n\tAre you sure? (y/n)", level, number, name.c_str()));
+}
+
+// One level of the editor: its selection index, places, drawing and commands.
+struct ListLevel {
+    int* index;
+    int places;
+    void (*draw)(int display);
+    bool (*exists)(int place);
+    void (*command)(int key);  // C, R or D on the highlighted place
+    bool clear_on_enter;
+};
+
+int run_list(const ListLevel& level) {
+    int& index = *level.index;
+    index = 0;
+    level.draw(0);
+    for (;;) {
+        const int key = upper(read_key());
+        if (key == key_up) {
+            index = index > 0 ? index - 1 : level.places - 1;
+            level.draw(0);
+        } else if (key == key_down) {
+            index = index < level.places - 1 ? index + 1 : 0;
+            level.draw(0);
+        } else if (key >= '1' && key < '1' + level.places) {
+            index = key - '1';
+            level.draw(0);
+        } else if (key == key_escape) {
+            clear_screen();
+            return list_left;
+        } else if (key == key_enter) {
+            if (!level.exists(index)) continue;
+            if (level.clear_on_enter) clear_screen();
+            return list_entered;
+        } else if (key == 'C' || key == 'R' || key == 'D') {
+            level.command(key);
+        }
+    }
+}
+
+// League level.
+bool league_exists(int l) {
+    return league_entry(l).exists();
+}
+
+void league_command(int key) {
+    const int l = league_state.current_league;
+    League league = league_entry(l);
+    if (key == 'C' || (key == 'R' && league.exists())) {
+        // A league has no count: CREATE on one that exists only gives it a new name.
+        edit_entry_name(league, "LEAGUE", l + 1, key == 'C' ? Form::create : Form::rename,
+                        league_name_limit);
+        save_league_table();
+        draw_league_list(0);
+    } else if (key == 'D' && league.exists()) {
+        if (!ask_drop("LEAGUE", l + 1, league)) return;
+        release_league();
+        league.clear();
+        save_league_table();
+        draw_league_list(0);
+    }
+}
+
+// Conference level.
+bool conference_exists(int c) {
+    return conference_entry(league_state.current_league, c).exists();
+}
+
+void conference_command(int key) {
+    const int l = league_state.current_league;
+    const int c = league_state.current_conference;
+    League league = league_entry(l);
+    Conference conference = conference_entry(l, c);
+    if (key == 'C' || (key == 'R' && conference.exists())) {
+        const bool creating = !conference.exists();
+        edit_entry_name(conference, "CONFERENCE", c + 1, creating ? Form::create : Form::rename,
+                        conference_name_limit);
+        if (creating) add_to_count(league, 1, conferences_per_league);
+        save_league_table();
+        draw_conference_list(0);
+    } else if (key == 'D' && conference.exists()) {
+        if (!ask_drop("CONFERENCE", c + 1, conference)) return;
+        release_conference(c);
+        Conference second = conference_entry(l, 1);
+        if (c == 0 && second.exists()) {
+            // The second conference moves up with its divisions; its teams keep their tslots.
+            std::memcpy(conference.bytes(), second.bytes(), conference_entry_size);
+            second.clear();
+        } else {
+            conference.clear();
+        }
+        add_to_count(league, -1, conferences_per_league);
+        save_league_table();
+        draw_conference_list(0);
+    }
+}
+
+// Division level.
+bool division_exists(int d) {
+    return division_entry(league_state.current_league, league_state.current_conference, d).exists();
+}
+
+void division_command(int key) {
+    const int l = league_state.current_league;
+    const int c = league_state.current_conference;
+    const int d = league_state.current_division;
+    Conference conference = conference_entry(l, c);
+    Division division = division_entry(l, c, d);
+    if (key == 'C' || (key == 'R' && division.exists())) {
+        const bool creating = !division.exists();
+        edit_entry_name(division, "DIVISION", d + 1, creating ? Form::create : Form::rename,
+                        division_name_limit);
+        if (creating) add_to_count(conference, 1, divisions_per_conference);
+        save_league_table();
+        draw_division_list(0);
+    } else if (key == 'D' && division.exists()) {
+        if (!ask_drop("DIVISION", d + 1, division)) return;
+        release_division(c, d);
+        // The places after the dropped one move down one each, so the divisions keep their
+        // order; their teams keep their tslots.
+        bool moved = false;
+        for (int k = d; k + 1 < divisions_per_conference; ++k) {
+            Division next = conference.division(k + 1);
+            moved = moved || next.exists();
+            std::memcpy(conference.division(k).bytes(), next.bytes(), division_entry_size);
+        }
+        conference.division(divisions_per_conference - 1).clear();
+        if (moved) league_state.current_division = 0;
+        add_to_count(conference, -1, divisions_per_conference);
+        save_league_table();
+        draw_division_list(0);
+    }
+}
+
+}  // namespace
+
+bool confirm_drop(const char* text) {
+    set_colour(15, 1);
+    const int window = open_window(4, 15, 8, 65);
+    double_frame(4, 15, 8, 65);
+    window_print(window, text);
+    int answer;
+    do {
+        answer = upper(read_typed_char());
+    } while (answer != 'Y' && answer != 'N');
+    close_window(window);
+    return answer == 'Y';
+}
+
+void release_division(int conference, int division) {
+    if (conference < 0 || conference >= conferences_per_league || division < 0 ||
+        division >= divisions_per_conference)
+        return;
+    Division entry = division_entry(league_state.current_league, conference, division);
+    // Every team the division refers to goes with it, whatever its count byte says.
+    for (int p = 0; p < places_per_division; ++p) {
+        const int tslot = entry.place(p).tslot();
+        if (tslot != 0) set_tslot(tslot, false);
+    }
+    entry.clear();
+}
+
+void release_conference(int conference) {
+    if (conference < 0 || conference >= conferences_per_league) return;
+    // Divisions may have been created in any order: go by their exists bytes.
+    for (int d = 0; d < divisions_per_conference; ++d)
+        if (division_entry(league_state.current_league, conference, d).exists())
+            release_division(conference, d);
+}
+
+void release_league() {
+    for (int c = 0; c < conferences_per_league; ++c)
+        if (conference_entry(league_state.current_league, c).exists()) release_conference(c);
+}
+
+int league_list() {
+    return run_list({&league_state.current_league, league_count, draw_league_list, league_exists,
+                     league_command, true});
+}
+
+int conference_list() {
+    league_state.current_conference = 0;
+    clear_screen();
+    return run_list({&league_state.current_conference, conferences_per_league, draw_conference_list,
+                     conference_exists, conference_command, false});
+}
+
+int division_list() {
+    league_state.current_division = 0;
+    clear_screen();
+    return run_list({&league_state.current_division, divisions_per_conference, draw_division_list,
+                     division_exists, division_command, false});
+}
+
+void create_teams_and_leagues() {
+    shell_state.screen_mode = 1;
+    clear_screen();
+    load_league_table();
+    load_team_name_cache();
+    // Enter goes down a level and Esc back up; Enter on the team list leaves the function.
+    bool done = false;
+    while (!done && league_list() == list_entered) {
+        while (!done && conference_list() == list_entered) {
+            while (!done && division_list() == list_entered) {
+                if (team_list() == list_entered) done = true;
+            }
+        }
+    }
+    clear_screen();
+    free_team_name_cache();
+}
+
+}  // namespace td

@@ -1,0 +1,208 @@
+#include "league/team_editor.h"
+
+#include <algorithm>
+#include <string>
+
+#include "draft/team_file.h"
+#include "league/league_editor.h"
+#include "league/league_table.h"
+#include "league/list_screens.h"
+#include "league/prompts.h"
+#include "league/team_slots.h"
+#include "screen/video.h"
+#include "shell/disk_files.h"
+
+namespace td {
+
+namespace {
+
+int upper(int key) {
+    return key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key;
+}
+
+const char* const max_teams_message =
+    "You have exceeded the Max Teams allowed.\n You must drop a team before creating another";
+
+TeamPlace highlighted_place() {
+    return current_division_entry().place(league_state.current_place);
+}
+
+void add_to_team_count(Division division, int change) {
+    division.set_team_count(std::clamp(division.team_count() + change, 0, places_per_division));
+}
+
+// City, then nickname, typed at the prompt line into the name cache; each is written to
+// TEAMS as soon as it is entered.
+void edit_team_names(int tslot, const char* form, int number) {
+    TeamNameEntry& team = team_name(tslot);
+    prompt_line(12, 0, 25, 1);
+    screen_printf("%s TEAM #%d CITY NAME:", form, number);
+    std::string current(team.city());
+    set_colour(15, 0);
+    screen_printf("%s", current.c_str());
+    edit_name(current.c_str(), team_name_limit);
+    team.set_city(edit_buffer());
+    write_team_names(tslot, false);
+
+    prompt_line(12, 0, 25, 1);
+    screen_printf("%s TEAM #%d NICKNAME:", form, number);
+    current = std::string(team.nickname());
+    set_colour(15, 0);
+    screen_printf("%s", current.c_str());
+    edit_name(current.c_str(), team_name_limit);
+    team.set_nickname(edit_buffer());
+    write_team_names(tslot, false);
+}
+
+void create_team() {
+    const int tslot = allocate_tslot();
+    if (tslot == 0) {
+        hit_space_box(max_teams_message);
+        return;
+    }
+    const int number = league_state.current_place + 1;
+    Division division = current_division_entry();
+    TeamPlace place = highlighted_place();
+    place.clear();
+    place.set_tslot(tslot);
+    add_to_team_count(division, 1);
+    // Occupied places stay packed at the front: the new team goes to the first empty one.
+    for (int p = 0; p < league_state.current_place; ++p) {
+        TeamPlace free_place = division.place(p);
+        if (free_place.tslot() != 0) continue;
+        std::copy_n(place.bytes(), team_place_size, free_place.bytes());
+        place.clear();
+        league_state.current_place = p;
+        break;
+    }
+    // The team is on the disk before its names are typed, so that the tslot just taken is
+    // never left without a place; its names start from what the tslot's record held.
+    write_team_names(tslot, true);
+    save_league_table();
+    edit_team_names(tslot, "CREATE", number);
+    save_league_table();
+    draw_team_list(0);
+}
+
+void rename_team() {
+    edit_team_names(highlighted_place().tslot(), "RENAME", league_state.current_place + 1);
+    save_league_table();
+    draw_team_list(0);
+}
+
+void drop_team() {
+    const int number = league_state.current_place + 1;
+    TeamPlace place = highlighted_place();
+    const int tslot = place.tslot();
+    TeamNameEntry& team = team_name(tslot);
+    const std::string city(team.city());
+    const std::string nickname(team.nickname());
+    if (!confirm_drop(format_message(" DROP TEAM #%d - (%s %s)\n\tAre you sure? (y/n)", number,
+                                     city.c_str(), nickname.c_str())))
+        return;
+    set_tslot(tslot, false);
+    clear_team_record(tslot);
+    team = TeamNameEntry{};
+    place.clear();
+    Division division = current_division_entry();
+    add_to_team_count(division, -1);
+    // One pass closes the gap: each empty place takes the team after it.
+    for (int p = 0; p + 1 < places_per_division; ++p) {
+        TeamPlace here = division.place(p);
+        TeamPlace next = division.place(p + 1);
+        if (here.tslot() == 0 && next.tslot() != 0) {
+            std::copy_n(next.bytes(), team_place_size, here.bytes());
+            next.clear();
+        }
+    }
+    save_league_table();
+    draw_team_list(0);
+}
+
+int ask_number(const char* prompt, int value, int limit) {
+    prompt_line(12, 0, 25, 1);
+    screen_printf("%s", prompt);
+    set_colour(15, 0);
+    screen_printf("%d", value);
+    return edit_number(value, limit);
+}
+
+void edit_standing(int key) {
+    TeamPlace place = highlighted_place();
+    if (key == 'W') place.set_won(ask_number("Change # of games Won:", place.won(), 2));
+    if (key == 'L') place.set_lost(ask_number("Change # of games Lost:", place.lost(), 2));
+    if (key == 'T') place.set_tied(ask_number("Change # of games Tied:", place.tied(), 2));
+    draw_team_list(0);
+    save_league_table();
+}
+
+void edit_year() {
+    const int tslot = highlighted_place().tslot();
+    TeamNameEntry& team = team_name(tslot);
+    const int year = ask_number("Change Year of Team:", team.year(), 4);
+    team.set_year(year);
+    load_team(tslot);
+    // A record that TEAMS lacks, or that does not carry its own tslot, is written out
+    // from the names first, so that the year goes to this team and no other.
+    if (current_team().tslot() != tslot) {
+        write_team_names(tslot, false);
+        load_team(tslot);
+    }
+    if (current_team().tslot() == tslot) {
+        current_team().set_year(year);
+        save_team();
+    }
+    draw_team_list(0);
+    save_league_table();
+}
+
+}  // namespace
+
+int team_list() {
+    league_state.current_place = 0;
+    clear_screen();
+    draw_team_list(0);
+    int standings_edits = 0;
+    for (;;) {
+        const int key = upper(read_key());
+        const bool occupied = highlighted_place().tslot() != 0;
+        if (key == 'C') {
+            if (occupied)
+                rename_team();
+            else
+                create_team();
+        } else if (key == 'R' && occupied) {
+            rename_team();
+        } else if (key == 'D' && occupied) {
+            drop_team();
+        } else if ((key == 'W' || key == 'L' || key == 'T') && occupied) {
+            // Standings belong to a team: an empty place keeps its zeros.
+            edit_standing(key);
+            ++standings_edits;
+        } else if (key == 'Y' && occupied) {
+            edit_year();
+        } else if (key == key_up) {
+            league_state.current_place = league_state.current_place > 0
+                                             ? league_state.current_place - 1
+                                             : places_per_division - 1;
+            draw_team_list(0);
+        } else if (key == key_down) {
+            league_state.current_place = league_state.current_place < places_per_division - 1
+                                             ? league_state.current_place + 1
+                                             : 0;
+            draw_team_list(0);
+        } else if (key >= '1' && key <= '8') {
+            league_state.current_place = key - '1';
+            draw_team_list(0);
+        } else if (key == key_enter) {
+            if (standings_edits != 0) sort_division(current_division_entry());
+            return list_entered;
+        } else if (key == key_escape) {
+            clear_screen();
+            if (standings_edits != 0) sort_division(current_division_entry());
+            return list_left;
+        }
+    }
+}
+
+}  // namespace td
