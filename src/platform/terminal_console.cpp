@@ -333,6 +333,13 @@ bool TerminalConsole::start(std::string& error) {
     keypad(stdscr, FALSE);  // keys are decoded here, in all the forms terminals send
     meta(stdscr, TRUE);
     typeahead(-1);  // every present is sent whole, even while keys are waiting
+    // Ctrl-S and Ctrl-Q are keys like the others, not a stop of the output that would
+    // look like a hang. Ctrl-C still ends the program.
+    if (struct termios mode{}; tcgetattr(STDIN_FILENO, &mode) == 0) {
+        mode.c_iflag &= ~static_cast<tcflag_t>(IXON);
+        tcsetattr(STDIN_FILENO, TCSANOW, &mode);
+        def_prog_mode();
+    }
     curs_set(1);
 
     m.colours = has_colors() ? colour_support(tigetnum("colors")) : ColourSupport::none;
