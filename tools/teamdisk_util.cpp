@@ -30,7 +30,8 @@ int new_disk(int argc, char** argv) {
         if (std::strcmp(argv[i], "--number") == 0 && i + 1 < argc) {
             char* end = nullptr;
             long n = std::strtol(argv[++i], &end, 10);
-            if (*argv[i] == '\0' || *end != '\0' || n < td::lowest_disk_number || n > td::highest_disk_number) {
+            if (*argv[i] == '\0' || *end != '\0' || n < td::lowest_disk_number ||
+                n > td::highest_disk_number) {
                 std::fprintf(stderr, "teamdisk-util: the disk number must be from 1000 to 2999\n");
                 return 2;
             }

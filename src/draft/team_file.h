@@ -12,7 +12,9 @@ struct TeamFileState {
 extern TeamFileState team_file_state;
 void reset_team_file_state();
 
-inline TeamRecord& current_team() { return team_file_state.team_record; }
+inline TeamRecord& current_team() {
+    return team_file_state.team_record;
+}
 
 // Reads the record of the tslot from TEAMS as the current team record; a record the
 // file does not hold leaves it as it was.

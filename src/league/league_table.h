@@ -34,8 +34,12 @@ static_assert(league_count * league_entry_size == league_file_size);
 constexpr int team_place_offset(int l, int c, int d, int p) {
     return 1028 * l + 500 * c + 118 * d + 12 * p + 78;
 }
-constexpr int division_offset(int l, int c, int d) { return 1028 * l + 500 * c + 118 * d + 56; }
-constexpr int conference_offset(int l, int c) { return 1028 * l + 500 * c + 28; }
+constexpr int division_offset(int l, int c, int d) {
+    return 1028 * l + 500 * c + 118 * d + 56;
+}
+constexpr int conference_offset(int l, int c) {
+    return 1028 * l + 500 * c + 28;
+}
 static_assert(team_place_offset(5, 1, 3, 7) + team_place_size == league_file_size);
 
 // Views over entries of a byte image (the league table or a copy of part of it).
@@ -60,7 +64,8 @@ private:
 // The common head of league, conference and division entries: exists, count, name.
 class NamedEntry {
 public:
-    NamedEntry(uint8_t* bytes, int size, int name_limit) : b_(bytes), size_(size), limit_(name_limit) {}
+    NamedEntry(uint8_t* bytes, int size, int name_limit)
+        : b_(bytes), size_(size), limit_(name_limit) {}
     bool exists() const { return b_[0] != 0; }
     void set_exists(bool v) { b_[0] = v ? 1 : 0; }
     // conference_count, division_count or team_count
@@ -83,7 +88,8 @@ private:
 
 class Division : public NamedEntry {
 public:
-    explicit Division(uint8_t* bytes) : NamedEntry(bytes, division_entry_size, division_name_limit) {}
+    explicit Division(uint8_t* bytes)
+        : NamedEntry(bytes, division_entry_size, division_name_limit) {}
     int team_count() const { return count(); }
     void set_team_count(int v) { set_count(v); }
     TeamPlace place(int p) const { return TeamPlace(bytes() + 22 + team_place_size * p); }
@@ -91,7 +97,8 @@ public:
 
 class Conference : public NamedEntry {
 public:
-    explicit Conference(uint8_t* bytes) : NamedEntry(bytes, conference_entry_size, conference_name_limit) {}
+    explicit Conference(uint8_t* bytes)
+        : NamedEntry(bytes, conference_entry_size, conference_name_limit) {}
     int division_count() const { return count(); }
     void set_division_count(int v) { set_count(v); }
     Division division(int d) const { return Division(bytes() + 28 + division_entry_size * d); }
@@ -102,7 +109,9 @@ public:
     explicit League(uint8_t* bytes) : NamedEntry(bytes, league_entry_size, league_name_limit) {}
     int conference_count() const { return count(); }
     void set_conference_count(int v) { set_count(v); }
-    Conference conference(int c) const { return Conference(bytes() + 28 + conference_entry_size * c); }
+    Conference conference(int c) const {
+        return Conference(bytes() + 28 + conference_entry_size * c);
+    }
 };
 
 struct LeagueState {

@@ -28,7 +28,9 @@ bool name_char_ok(int ch);
 bool path_char_ok(int ch);
 // Line editor for names; the result is left in edit_buffer.
 void edit_name(const char* start, int limit);
-inline const char* edit_buffer() { return prompt_state.edit_buffer.data(); }
+inline const char* edit_buffer() {
+    return prompt_state.edit_buffer.data();
+}
 // Line editor for non-negative numbers.
 int edit_number(int start, int limit);
 

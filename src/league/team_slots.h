@@ -46,7 +46,9 @@ public:
     int roster_player(int k) const { return le16(&bytes[424 + 2 * k]); }
     void set_roster_player(int k, int pindex) { set_le16(&bytes[424 + 2 * k], pindex); }
     // Unit slot k (1..11) of unit type u (1..13): two bytes, the first a roster place.
-    uint8_t* unit_slot(int k, int u) { return &bytes[unit_table_offset + 26 * (k - 1) + 2 * (u - 1)]; }
+    uint8_t* unit_slot(int k, int u) {
+        return &bytes[unit_table_offset + 26 * (k - 1) + 2 * (u - 1)];
+    }
     uint8_t* locator_block(int i) { return &bytes[locator_blocks_offset + 32 * i]; }
 };
 

@@ -14,7 +14,8 @@
 
 namespace td {
 
-File::File(File&& other) noexcept : fd_(std::exchange(other.fd_, -1)), name_(std::move(other.name_)) {}
+File::File(File&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), name_(std::move(other.name_)) {}
 
 File& File::operator=(File&& other) noexcept {
     if (this != &other) {
@@ -25,7 +26,9 @@ File& File::operator=(File&& other) noexcept {
     return *this;
 }
 
-File::~File() { close(); }
+File::~File() {
+    close();
+}
 
 void File::close() {
     if (fd_ >= 0) ::close(fd_);
@@ -38,7 +41,9 @@ int64_t File::size() const {
     return st.st_size;
 }
 
-bool File::seek(int64_t offset) { return fd_ >= 0 && offset >= 0 && lseek(fd_, offset, SEEK_SET) == offset; }
+bool File::seek(int64_t offset) {
+    return fd_ >= 0 && offset >= 0 && lseek(fd_, offset, SEEK_SET) == offset;
+}
 
 int64_t File::read(void* buffer, size_t count) {
     if (fd_ < 0) return -1;
@@ -71,7 +76,8 @@ namespace {
 bool same_name(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+        if (std::toupper(static_cast<unsigned char>(a[i])) !=
+            std::toupper(static_cast<unsigned char>(b[i])))
             return false;
     }
     return true;
@@ -79,8 +85,8 @@ bool same_name(std::string_view a, std::string_view b) {
 
 // Team-disk names are plain base names; anything that could lead elsewhere is not one.
 bool plain_name(std::string_view name) {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
-           name.find('\0') == std::string_view::npos;
+    return !name.empty() && name != "." && name != ".." &&
+           name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
 }
 }  // namespace
 
@@ -120,9 +126,13 @@ File open_or_create(std::string_view name) {
     return File(fd, upper);
 }
 
-bool change_directory(const std::string& path) { return !path.empty() && chdir(path.c_str()) == 0; }
+bool change_directory(const std::string& path) {
+    return !path.empty() && chdir(path.c_str()) == 0;
+}
 
-bool select_drive(char) { return false; }
+bool select_drive(char) {
+    return false;
+}
 
 void console_error(std::string_view text) {
     tty_output(text);

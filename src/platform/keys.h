@@ -28,8 +28,12 @@ constexpr uint8_t del = 0x53;
 
 // Scan codes of the character keys, for keystrokes built from a plain character.
 uint8_t scan_code_of_char(uint8_t ch);
-inline Keystroke char_key(uint8_t ch) { return Keystroke{ch, scan_code_of_char(ch)}; }
-inline Keystroke extended_key(uint8_t scan_code) { return Keystroke{0, scan_code}; }
+inline Keystroke char_key(uint8_t ch) {
+    return Keystroke{ch, scan_code_of_char(ch)};
+}
+inline Keystroke extended_key(uint8_t scan_code) {
+    return Keystroke{0, scan_code};
+}
 // Alt+letter: character 0 and the letter's scan code.
 inline Keystroke alt_key(char letter) {
     return Keystroke{0, scan_code_of_char(static_cast<uint8_t>(letter))};

@@ -10,7 +10,9 @@ void reset_platform_state() {
     platform_state.console = console;
 }
 
-void set_console(Console* console) { platform_state.console = console; }
+void set_console(Console* console) {
+    platform_state.console = console;
+}
 
 void present_now() {
     if (platform_state.console) platform_state.console->present(platform_state.screen);
@@ -65,13 +67,18 @@ void tty_output(std::string_view text) {
     };
     for (char c : text) {
         switch (c) {
-            case '\r': col = 0; break;
+            case '\r':
+                col = 0;
+                break;
             case '\n':  // text-mode output: a line feed goes out as CR LF
                 col = 0;
                 new_line();
                 break;
-            case '\b': if (col > 0) --col; break;
-            case '\a': break;
+            case '\b':
+                if (col > 0) --col;
+                break;
+            case '\a':
+                break;
             default:
                 s.at(row, col).ch = static_cast<uint8_t>(c);
                 if (++col == TextScreen::cols) {

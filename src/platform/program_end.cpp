@@ -8,7 +8,9 @@
 
 namespace td {
 
-void end_program(int status) { throw ProgramEnd{status}; }
+void end_program(int status) {
+    throw ProgramEnd{status};
+}
 
 void report_to_stderr(std::string_view text) {
     if (isatty(STDERR_FILENO)) {

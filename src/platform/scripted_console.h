@@ -15,7 +15,9 @@ struct ScriptEnd {};
 
 class ScriptedConsole : public Console {
 public:
-    void push(const std::vector<Keystroke>& keys) { keys_.insert(keys_.end(), keys.begin(), keys.end()); }
+    void push(const std::vector<Keystroke>& keys) {
+        keys_.insert(keys_.end(), keys.begin(), keys.end());
+    }
     void present(const TextScreen&) override { ++presents_; }
     Keystroke wait_key() override;
     size_t keys_left() const { return keys_.size(); }

@@ -35,7 +35,7 @@ TerminalStyle terminal_style(uint8_t attr, ColourSupport support);
 // the screen needs them: a terminal may have fewer pairs than 16 x 8 combinations.
 // Pair 0 is the terminal's own default colours and is never given out.
 class ColourPairs {
-  public:
+public:
     static constexpr int combinations = 256;  // foreground 0-15 x background 0-15
     static int combination(int fg, int bg) { return (fg & 15) * 16 + (bg & 15); }
 
@@ -56,7 +56,7 @@ class ColourPairs {
     // terminal has too few pairs for everything the screen shows at once.
     int pair_of(int fg, int bg) const { return pair_of_[combination(fg, bg)]; }
 
-  private:
+private:
     int usable_;
     std::vector<int> pair_of_;  // by combination
     std::vector<int> defined_;  // combination a pair is defined as on the terminal, -1 none

@@ -22,7 +22,7 @@ Keystroke terminfo_key(const char* name);
 const std::vector<const char*>& terminfo_key_names();
 
 class KeyDecoder {
-  public:
+public:
     // Bytes >= 80h are UTF-8 (else Latin-1); characters are turned into the PC
     // character set, and those it has no glyph for are dropped.
     explicit KeyDecoder(bool utf8 = true) : utf8_(utf8) {}
@@ -46,7 +46,7 @@ class KeyDecoder {
     Keystroke take();
     void clear();
 
-  private:
+private:
     void emit(Keystroke k) { keys_.push_back(k); }
     void plain(uint8_t byte);
     void character(char32_t c);

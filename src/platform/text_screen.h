@@ -37,7 +37,9 @@ public:
     Cell& at(int row, int col) { return cells_[row * cols + col]; }
     const Cell& at(int row, int col) const { return cells_[row * cols + col]; }
 
-    static bool on_screen(int row, int col) { return row >= 0 && row < rows && col >= 0 && col < cols; }
+    static bool on_screen(int row, int col) {
+        return row >= 0 && row < rows && col >= 0 && col < cols;
+    }
 
 private:
     std::array<Cell, rows * cols> cells_{};

@@ -11,10 +11,14 @@ namespace td {
 
 ScreenState screen_state;
 
-void reset_screen_state() { screen_state = ScreenState{}; }
+void reset_screen_state() {
+    screen_state = ScreenState{};
+}
 
 namespace {
-TextScreen& scr() { return platform_state.screen; }
+TextScreen& scr() {
+    return platform_state.screen;
+}
 }  // namespace
 
 int set_colour(int foreground, int background) {
@@ -22,9 +26,15 @@ int set_colour(int foreground, int background) {
     return screen_state.text_attribute;
 }
 
-void set_cursor(int row, int column) { scr().set_cursor(row - 1, column - 1); }
-int cursor_row() { return scr().cursor_row() + 1; }
-int cursor_column() { return scr().cursor_col() + 1; }
+void set_cursor(int row, int column) {
+    scr().set_cursor(row - 1, column - 1);
+}
+int cursor_row() {
+    return scr().cursor_row() + 1;
+}
+int cursor_column() {
+    return scr().cursor_col() + 1;
+}
 
 void put_char(int ch) {
     TextScreen& s = scr();
@@ -54,9 +64,11 @@ void put_column(int count, int ch) {
 
 void scroll_rect(int top, int left, int bottom, int right, int lines, int direction) {
     if (direction == 0)
-        scr().scroll_up(top - 1, left - 1, bottom - 1, right - 1, lines, screen_state.text_attribute);
+        scr().scroll_up(top - 1, left - 1, bottom - 1, right - 1, lines,
+                        screen_state.text_attribute);
     else
-        scr().scroll_down(top - 1, left - 1, bottom - 1, right - 1, lines, screen_state.text_attribute);
+        scr().scroll_down(top - 1, left - 1, bottom - 1, right - 1, lines,
+                          screen_state.text_attribute);
 }
 
 void copy_block(int top, int left, int bottom, int right, uint8_t* buffer, int direction) {
@@ -86,14 +98,17 @@ int screen_segment() {
     return 0xB800;
 }
 
-int synced_screen_segment() { return 0xB800; }
+int synced_screen_segment() {
+    return 0xB800;
+}
 
 void display_off() {
     if (screen_state.mono_adapter == 0) ++platform_state.display_hold;
 }
 
 void display_on() {
-    if (screen_state.mono_adapter == 0 && platform_state.display_hold > 0) --platform_state.display_hold;
+    if (screen_state.mono_adapter == 0 && platform_state.display_hold > 0)
+        --platform_state.display_hold;
 }
 
 void screen_write(const char* text, int length) {
@@ -110,8 +125,12 @@ void screen_write(const char* text, int length) {
     for (int i = 0; i < length; ++i) {
         const uint8_t ch = static_cast<uint8_t>(text[i]);
         switch (ch) {
-            case 10: new_line(); continue;
-            case 13: c = 0; continue;
+            case 10:
+                new_line();
+                continue;
+            case 13:
+                c = 0;
+                continue;
             case 8:
                 if (c > 0) {
                     --c;
@@ -127,7 +146,8 @@ void screen_write(const char* text, int length) {
                 c += 8;
                 if (c >= TextScreen::cols - 1) new_line();
                 continue;
-            default: break;
+            default:
+                break;
         }
         s.at(r, c) = Cell{ch, attr};
         if (c < TextScreen::cols - 1)
@@ -170,7 +190,11 @@ int read_key() {
     return k.scan << 8;
 }
 
-int read_char() { return dos_read_char(); }
-int read_char_echo() { return dos_read_char_echo(); }
+int read_char() {
+    return dos_read_char();
+}
+int read_char_echo() {
+    return dos_read_char_echo();
+}
 
 }  // namespace td

@@ -10,9 +10,13 @@ namespace td {
 
 namespace {
 
-auto& table() { return screen_state.window_table; }
+auto& table() {
+    return screen_state.window_table;
+}
 
-bool is_open(int h) { return h >= 0 && h < max_windows && table()[h].in_use == 1; }
+bool is_open(int h) {
+    return h >= 0 && h < max_windows && table()[h].in_use == 1;
+}
 
 // Restores the caller's colour on every way out of a window operation.
 struct ColourKeeper {
@@ -48,7 +52,8 @@ void exchange_cells(int h, std::vector<uint8_t>& temp) {
     WindowEntry& w = table()[h];
     copy_block(w.top, w.left, w.bottom, w.right, temp.data(), 0);
     copy_block(w.top, w.left, w.bottom, w.right, w.saved_cells.data(), 1);
-    std::copy(temp.begin(), temp.begin() + static_cast<long>(w.saved_cells.size()), w.saved_cells.begin());
+    std::copy(temp.begin(), temp.begin() + static_cast<long>(w.saved_cells.size()),
+              w.saved_cells.begin());
 }
 
 // Lifts the windows from the top down to (not including) stop; returns the one directly
@@ -206,8 +211,12 @@ void window_print(int h, const char* text) {
                 else
                     ++w.cursor_row;
                 break;
-            case '\f': clear_window(h); break;
-            case '\r': w.cursor_col = 1; break;
+            case '\f':
+                clear_window(h);
+                break;
+            case '\r':
+                w.cursor_col = 1;
+                break;
             default:
                 put_char(static_cast<unsigned char>(*p));
                 if (w.cursor_col < width) {

@@ -12,13 +12,13 @@ namespace td {
 
 const std::vector<DiskFileSpec>& team_disk_files() {
     static const std::vector<DiskFileSpec> files = {
-        {"LEAGUE", 6168},  {"TEAMS", 0},     {"TSLOTS", 150},   {"PLAYERS", 0},   {"LOCATORS", 0},
-        {"RPKCOL", 0},     {"ST_RUSH", 0},   {"ST_REC", 0},     {"ST_PASS", 0},   {"ST_PRET", 0},
-        {"ST_KRET", 0},    {"ST_INT", 0},    {"ST_PUNT", 0},    {"ST_PK", 0},     {"SRT_ALP", 0},
-        {"SRT_KO", 0},     {"SRT_PA", 0},    {"SRT_TA", 0},     {"SRT_OA", 0},    {"SRT_EB", 0},
-        {"SRT_TE", 0},     {"SRT_HB", 0},    {"SRT_FB", 0},     {"SRT_QB", 0},    {"SRT_OT", 0},
-        {"SRT_OG", 0},     {"SRT_CN", 0},    {"SRT_DE", 0},     {"SRT_DT", 0},    {"SRT_LB", 0},
-        {"SRT_ML", 0},     {"SRT_CB", 0},    {"SRT_FS", 0},     {"SRT_SS", 0},
+        {"LEAGUE", 6168}, {"TEAMS", 0},   {"TSLOTS", 150}, {"PLAYERS", 0}, {"LOCATORS", 0},
+        {"RPKCOL", 0},    {"ST_RUSH", 0}, {"ST_REC", 0},   {"ST_PASS", 0}, {"ST_PRET", 0},
+        {"ST_KRET", 0},   {"ST_INT", 0},  {"ST_PUNT", 0},  {"ST_PK", 0},   {"SRT_ALP", 0},
+        {"SRT_KO", 0},    {"SRT_PA", 0},  {"SRT_TA", 0},   {"SRT_OA", 0},  {"SRT_EB", 0},
+        {"SRT_TE", 0},    {"SRT_HB", 0},  {"SRT_FB", 0},   {"SRT_QB", 0},  {"SRT_OT", 0},
+        {"SRT_OG", 0},    {"SRT_CN", 0},  {"SRT_DE", 0},   {"SRT_DT", 0},  {"SRT_LB", 0},
+        {"SRT_ML", 0},    {"SRT_CB", 0},  {"SRT_FS", 0},   {"SRT_SS", 0},
     };
     return files;
 }
@@ -51,7 +51,8 @@ bool create_blank_disk(const std::string& directory, int disk_number, std::strin
     if (!write_file(directory + "/TEAMDISK", digits, error)) return false;
     for (const DiskFileSpec& f : team_disk_files()) {
         const std::string path = directory + "/" + disk_file_name(f.base, disk_number);
-        if (!write_file(path, std::string(static_cast<size_t>(f.blank_size), '\0'), error)) return false;
+        if (!write_file(path, std::string(static_cast<size_t>(f.blank_size), '\0'), error))
+            return false;
     }
     return true;
 }

@@ -29,7 +29,9 @@ int parse_disk_number(const uint8_t* bytes, size_t count) {
     return negative ? -value : value;
 }
 
-int disk_extension(int disk_number) { return disk_number >= 2000 ? disk_number - 2000 : disk_number - 1000; }
+int disk_extension(int disk_number) {
+    return disk_number >= 2000 ? disk_number - 2000 : disk_number - 1000;
+}
 
 std::string disk_file_name(const char* base, int disk_number) {
     char name[32];
@@ -55,7 +57,9 @@ int read_disk_number() {
     return number;
 }
 
-std::string disk_file_name(const char* base) { return disk_file_name(base, read_disk_number()); }
+std::string disk_file_name(const char* base) {
+    return disk_file_name(base, read_disk_number());
+}
 
 DiskFile open_disk_file(const char* base) {
     const std::string name = disk_file_name(base);
@@ -69,7 +73,9 @@ int64_t DiskFile::size() const {
     return n < 0 ? 0 : n;
 }
 
-int64_t DiskFile::record_count(size_t record_size) const { return size() / static_cast<int64_t>(record_size); }
+int64_t DiskFile::record_count(size_t record_size) const {
+    return size() / static_cast<int64_t>(record_size);
+}
 
 size_t DiskFile::read_at(int64_t offset, void* buffer, size_t count) {
     if (!file_.seek(offset)) return 0;
@@ -82,7 +88,9 @@ void DiskFile::write_at(int64_t offset, const void* buffer, size_t count) {
         fatal_error(format_message("\ncould not write %s\n", name().c_str()));
 }
 
-void DiskFile::append(const void* buffer, size_t count) { write_at(size(), buffer, count); }
+void DiskFile::append(const void* buffer, size_t count) {
+    write_at(size(), buffer, count);
+}
 
 void DiskFile::write_record(int64_t n, const void* buffer, size_t record_size) {
     write_at((n - 1) * static_cast<int64_t>(record_size), buffer, record_size);
@@ -94,7 +102,8 @@ void fatal_error(const char* message) {
     double_frame(10, 15, 20, 65);
     window_print(window, message);
     report_to_stderr(message);
-    if (message[0] && message[std::char_traits<char>::length(message) - 1] != '\n') report_to_stderr("\n");
+    if (message[0] && message[std::char_traits<char>::length(message) - 1] != '\n')
+        report_to_stderr("\n");
     end_program(1);
 }
 

@@ -44,7 +44,8 @@ public:
     void append(const void* buffer, size_t count);
     // Record n (from 1) of the given size.
     size_t read_record(int64_t n, void* buffer, size_t record_size) {
-        return n >= 1 ? read_at((n - 1) * static_cast<int64_t>(record_size), buffer, record_size) : 0;
+        return n >= 1 ? read_at((n - 1) * static_cast<int64_t>(record_size), buffer, record_size)
+                      : 0;
     }
     void write_record(int64_t n, const void* buffer, size_t record_size);
     File& file() { return file_; }

@@ -13,7 +13,9 @@ namespace td {
 
 ShellState shell_state;
 
-void reset_shell_state() { shell_state = ShellState{}; }
+void reset_shell_state() {
+    shell_state = ShellState{};
+}
 
 namespace {
 
@@ -65,9 +67,11 @@ int main_menu() {
     const int window = open_window(10, 15, 20, 65);
     double_frame(10, 15, 20, 65);
     set_window_colour(window, shell_state.normal_colour, 0);
-    window_print(window,
-                 "\n\t1.  Create Teams & Leagues\n\t2.  Draft Players for a Team\n\t3.  Set up Team Units\n"
-                 "\t4.  Duplicate Leagues\n\t5.  Duplicate Teams\n\t6.  Merge Teams from other Disks\n\t7.  Exit ");
+    window_print(
+        window,
+        "\n\t1.  Create Teams & Leagues\n\t2.  Draft Players for a Team\n\t3.  Set up Team Units\n"
+        "\t4.  Duplicate Leagues\n\t5.  Duplicate Teams\n\t6.  Merge Teams from other Disks\n\t7.  "
+        "Exit ");
     int item = 0;
     while (item == 0) {
         const int ch = read_char();
@@ -85,7 +89,8 @@ int main_menu() {
 
 int run_program(int argc, const char* const* argv) {
     try {
-        const bool brown = argc > 1 && (std::strcmp(argv[1], "m") == 0 || std::strcmp(argv[1], "M") == 0);
+        const bool brown =
+            argc > 1 && (std::strcmp(argv[1], "m") == 0 || std::strcmp(argv[1], "M") == 0);
         shell_state.normal_colour = brown ? 6 : 14;
         title_screen();
         open_locator_file("LOCATORS");  // closed again at once

@@ -1,9 +1,8 @@
 // The functions behind main-menu items 1 to 6.
-#include "shell/main_menu.h"
-
 #include "dupe/duplicate_league.h"
 #include "dupe/duplicate_team.h"
 #include "league/league_editor.h"
+#include "shell/main_menu.h"
 
 namespace td {
 
@@ -11,11 +10,11 @@ MenuFunction menu_function(int item) {
     static const MenuFunction functions[7] = {
         nullptr,
         create_teams_and_leagues,  // 1 Create Teams & Leagues
-        nullptr,  // 2 Draft Players for a Team
-        nullptr,  // 3 Set up Team Units
-        duplicate_league,  // 4 Duplicate Leagues
-        duplicate_team,    // 5 Duplicate Teams
-        nullptr,  // 6 Merge Teams from other Disks
+        nullptr,                   // 2 Draft Players for a Team
+        nullptr,                   // 3 Set up Team Units
+        duplicate_league,          // 4 Duplicate Leagues
+        duplicate_team,            // 5 Duplicate Teams
+        nullptr,                   // 6 Merge Teams from other Disks
     };
     return item >= 1 && item <= 6 ? functions[item] : nullptr;
 }

@@ -72,7 +72,7 @@ int pc_colour(const VTermColor& c, bool foreground) {
 
 // A pseudo-terminal with teamdisk running in it, and the screen it shows.
 class Terminal {
-  public:
+public:
     explicit Terminal(const Options& o) {
         winsize size{};
         size.ws_row = static_cast<unsigned short>(o.rows);
@@ -265,7 +265,7 @@ class Terminal {
         return n;
     }
 
-  private:
+private:
     static int count_chars(const std::string& utf8) {
         int n = 0;
         for (unsigned char c : utf8)

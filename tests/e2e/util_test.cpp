@@ -50,12 +50,15 @@ TEST(TeamdiskUtil, NewMakesEveryFileOfABlankDisk) {
     EXPECT_EQ(number, "2045");
     EXPECT_EQ(fs::file_size(disk / "LEAGUE.045"), 6168u);
     EXPECT_EQ(fs::file_size(disk / "TSLOTS.045"), 150u);
-    for (const char* empty : {"TEAMS.045", "PLAYERS.045", "LOCATORS.045", "RPKCOL.045", "ST_RUSH.045", "ST_PK.045",
-                              "SRT_ALP.045", "SRT_EB.045", "SRT_SS.045", "SRT_OA.045"})
+    for (const char* empty :
+         {"TEAMS.045", "PLAYERS.045", "LOCATORS.045", "RPKCOL.045", "ST_RUSH.045", "ST_PK.045",
+          "SRT_ALP.045", "SRT_EB.045", "SRT_SS.045", "SRT_OA.045"})
         EXPECT_EQ(fs::file_size(disk / empty), 0u) << empty;
     int files = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(disk)) ++files;
-    EXPECT_EQ(files, 1 + 34);  // TEAMDISK, LEAGUE, TEAMS, TSLOTS, PLAYERS, LOCATORS, RPKCOL, 8 ST_, 20 SRT_
+    EXPECT_EQ(
+        files,
+        1 + 34);  // TEAMDISK, LEAGUE, TEAMS, TSLOTS, PLAYERS, LOCATORS, RPKCOL, 8 ST_, 20 SRT_
     std::ifstream league(disk / "LEAGUE.045", std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(league)), {});
     EXPECT_EQ(bytes, std::string(6168, '\0'));
@@ -76,9 +79,10 @@ TEST(TeamdiskUtil, UsageAndBadArguments) {
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.output.find("teamdisk-util new DIR [--number NNNN]"), std::string::npos);
     TempDir t;
-    for (const std::string& args : {std::string("new"), "new " + t.path.string() + " --number 999",
-                                    "new " + t.path.string() + " --number 3000", "new " + t.path.string() + " --number 12x",
-                                    std::string("frobnicate")}) {
+    for (const std::string& args :
+         {std::string("new"), "new " + t.path.string() + " --number 999",
+          "new " + t.path.string() + " --number 3000", "new " + t.path.string() + " --number 12x",
+          std::string("frobnicate")}) {
         const Result r = run(args);
         EXPECT_EQ(r.status, 2) << args;
     }

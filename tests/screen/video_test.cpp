@@ -110,8 +110,10 @@ TEST(ScreenPrintf, CursorRulesForPlainTextTabsAndBackspaces) {
         Session s;
         set_cursor(5, c.start_col);
         screen_printf("%s", c.text.c_str());
-        EXPECT_EQ(cursor_row(), c.row) << "text of " << c.text.size() << " from column " << c.start_col;
-        EXPECT_EQ(cursor_column(), c.col) << "text of " << c.text.size() << " from column " << c.start_col;
+        EXPECT_EQ(cursor_row(), c.row)
+            << "text of " << c.text.size() << " from column " << c.start_col;
+        EXPECT_EQ(cursor_column(), c.col)
+            << "text of " << c.text.size() << " from column " << c.start_col;
     }
 }
 

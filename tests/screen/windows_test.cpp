@@ -18,7 +18,9 @@ void fill_background() {
     }
 }
 
-char background_char(int r, int c) { return static_cast<char>('a' + (r + c) % 26); }
+char background_char(int r, int c) {
+    return static_cast<char>('a' + (r + c) % 26);
+}
 
 int open_filled(int top, int left, int bottom, int right, int fg, int bg, char fill) {
     set_colour(fg, bg);
@@ -46,7 +48,8 @@ TEST(Windows, OpenClearsTheRectangleAndCloseRestoresTheScreenExactly) {
     EXPECT_EQ(s.attr(10, 15), 0x1F);
     EXPECT_EQ(close_window(h), 0);
     for (int r = 10; r <= 20; ++r)
-        for (int c = 15; c <= 65; ++c) ASSERT_EQ(s.text(r, c, 1)[0], background_char(r, c)) << r << "," << c;
+        for (int c = 15; c <= 65; ++c)
+            ASSERT_EQ(s.text(r, c, 1)[0], background_char(r, c)) << r << "," << c;
     EXPECT_TRUE(s.colours(15, 15, 51, 7, 0));
     EXPECT_EQ(cursor_row(), 1);
     EXPECT_EQ(cursor_column(), 1);
@@ -75,9 +78,9 @@ TEST(Windows, ClosingAMiddleWindowKeepsTheOthersAndShowsWhatOnlyItCovered) {
     const int b = open_filled(6, 20, 16, 55, 2, 7, 'B');
     const int c = open_filled(9, 35, 20, 70, 4, 7, 'C');
     EXPECT_EQ(close_window(b), 0);
-    EXPECT_EQ(s.text(7, 21, 1), "A");                       // B lay over A here
+    EXPECT_EQ(s.text(7, 21, 1), "A");                          // B lay over A here
     EXPECT_EQ(s.text(14, 25, 1)[0], background_char(14, 25));  // only B covered this
-    EXPECT_EQ(s.text(10, 36, 1), "C");                      // C untouched
+    EXPECT_EQ(s.text(10, 36, 1), "C");                         // C untouched
     EXPECT_EQ(s.text(9, 35, 1), "\xC9");
     EXPECT_EQ(s.attr(10, 36), 0x74);
     EXPECT_EQ(screen_state.top_window, c);
@@ -97,9 +100,9 @@ TEST(Windows, RaisingTheBottomWindowPutsItOverTheOthers) {
     open_filled(6, 20, 16, 55, 2, 7, 'B');
     const int c = open_filled(9, 35, 20, 70, 4, 7, 'C');
     EXPECT_EQ(raise_window(a), 0);
-    EXPECT_EQ(s.text(10, 38, 1), "A");   // A over C
-    EXPECT_EQ(s.text(7, 25, 1), "A");    // A over B
-    EXPECT_EQ(s.text(14, 50, 1), "C");   // C keeps its own cells
+    EXPECT_EQ(s.text(10, 38, 1), "A");  // A over C
+    EXPECT_EQ(s.text(7, 25, 1), "A");   // A over B
+    EXPECT_EQ(s.text(14, 50, 1), "C");  // C keeps its own cells
     EXPECT_EQ(screen_state.top_window, a);
     // After the raise the stack still closes cleanly, window by window.
     close_window(c);
@@ -172,7 +175,7 @@ TEST(WindowPrint, ControlCharacters) {
     double_frame(2, 1, 8, 40);
     window_print(h, "\tX");
     EXPECT_EQ(s.text(3, 12, 1), "X");  // inner column 11
-    window_print(h, "\r\t\t\tY");        // 1 -> 11 -> 21 -> 31
+    window_print(h, "\r\t\t\tY");      // 1 -> 11 -> 21 -> 31
     EXPECT_EQ(s.text(3, 32, 1), "Y");
     window_print(h, "\tZ");  // 32 + 10 reaches W: back to column 1, same row
     EXPECT_EQ(s.text(3, 2, 1), "Z");

@@ -14,7 +14,8 @@
 namespace td::test {
 namespace {
 
-void write_teamdisk(const std::string& dir, const std::string& bytes, const char* name = "TEAMDISK") {
+void write_teamdisk(const std::string& dir, const std::string& bytes,
+                    const char* name = "TEAMDISK") {
     std::ofstream(dir + "/" + name, std::ios::binary | std::ios::trunc) << bytes;
 }
 
@@ -24,8 +25,9 @@ TEST(DiskNumber, ExtensionsFollowTheDiskNumber) {
         int number;
         const char* league_name;
     } cases[] = {
-        {"1001", 1001, "LEAGUE.001"}, {"1999", 1999, "LEAGUE.999"}, {"2000", 2000, "LEAGUE.000"},
-        {"2005", 2005, "LEAGUE.005"}, {"2999", 2999, "LEAGUE.999"}, {"1045", 1045, "LEAGUE.045"},
+        {"1001", 1001, "LEAGUE.001"},     {"1999", 1999, "LEAGUE.999"},
+        {"2000", 2000, "LEAGUE.000"},     {"2005", 2005, "LEAGUE.005"},
+        {"2999", 2999, "LEAGUE.999"},     {"1045", 1045, "LEAGUE.045"},
         {"12345", 1234, "LEAGUE.234"},  // only the first four bytes count
         {"1500\r\n", 1500, "LEAGUE.500"},
     };
@@ -44,9 +46,12 @@ TEST(DiskNumber, ParsingRule) {
     const struct {
         const char* bytes;
         int value;
-    } cases[] = {{"1001", 1001}, {" \t12", 12}, {"-123", -123}, {"+999", 999}, {"12ab", 12}, {"abcd", 0}, {"", 0}, {"\n12", 0}};
+    } cases[] = {{"1001", 1001}, {" \t12", 12}, {"-123", -123}, {"+999", 999},
+                 {"12ab", 12},   {"abcd", 0},   {"", 0},        {"\n12", 0}};
     for (const auto& c : cases)
-        EXPECT_EQ(parse_disk_number(reinterpret_cast<const uint8_t*>(c.bytes), std::strlen(c.bytes)), c.value)
+        EXPECT_EQ(
+            parse_disk_number(reinterpret_cast<const uint8_t*>(c.bytes), std::strlen(c.bytes)),
+            c.value)
             << c.bytes;
 }
 
@@ -57,7 +62,8 @@ TEST(DiskNumber, NumbersThatNameNoFilesEndTheProgramWithAMessage) {
         auto r = s.run([] { read_disk_number(); });
         EXPECT_EQ(r.outcome, Outcome::program_ended) << bytes;
         EXPECT_EQ(r.status, 1);
-        EXPECT_NE(s.find("TEAMDISK does not hold a disk number from 1000 to 2999").first, 0) << bytes;
+        EXPECT_NE(s.find("TEAMDISK does not hold a disk number from 1000 to 2999").first, 0)
+            << bytes;
     }
 }
 

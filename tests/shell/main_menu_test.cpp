@@ -13,7 +13,8 @@ namespace {
 int run_with(Session& s, std::vector<const char*> argv) {
     argv.insert(argv.begin(), "teamdisk");
     int status = -1;
-    const RunResult r = s.run([&] { status = run_program(static_cast<int>(argv.size()), argv.data()); });
+    const RunResult r =
+        s.run([&] { status = run_program(static_cast<int>(argv.size()), argv.data()); });
     if (r.outcome != Outcome::returned) return -100;  // the script ran out
     return status;
 }
@@ -59,8 +60,12 @@ TEST(MainMenu, ItemsStandInTheMenuWindowInTheNormalColour) {
         if (*arg) argv.push_back(arg);
         EXPECT_EQ(run_with(s, argv), -100);
         EXPECT_EQ(shell_state.normal_colour, brown ? 6 : 14) << arg;
-        const char* items[] = {"1.  Create Teams & Leagues", "2.  Draft Players for a Team", "3.  Set up Team Units",
-                               "4.  Duplicate Leagues",      "5.  Duplicate Teams",          "6.  Merge Teams from other Disks",
+        const char* items[] = {"1.  Create Teams & Leagues",
+                               "2.  Draft Players for a Team",
+                               "3.  Set up Team Units",
+                               "4.  Duplicate Leagues",
+                               "5.  Duplicate Teams",
+                               "6.  Merge Teams from other Disks",
                                "7.  Exit"};
         for (int i = 0; i < 7; ++i) {
             const int len = static_cast<int>(std::string(items[i]).size());

@@ -4,13 +4,22 @@
 
 namespace td::test {
 
-size_t league_at(int l) { return static_cast<size_t>(1028 * (l - 1)); }
-size_t conference_at(int l, int c) { return league_at(l) + 28 + static_cast<size_t>(500 * (c - 1)); }
-size_t division_at(int l, int c, int d) { return conference_at(l, c) + 28 + static_cast<size_t>(118 * (d - 1)); }
-size_t place_at(int l, int c, int d, int p) { return division_at(l, c, d) + 22 + static_cast<size_t>(12 * (p - 1)); }
+size_t league_at(int l) {
+    return static_cast<size_t>(1028 * (l - 1));
+}
+size_t conference_at(int l, int c) {
+    return league_at(l) + 28 + static_cast<size_t>(500 * (c - 1));
+}
+size_t division_at(int l, int c, int d) {
+    return conference_at(l, c) + 28 + static_cast<size_t>(118 * (d - 1));
+}
+size_t place_at(int l, int c, int d, int p) {
+    return division_at(l, c, d) + 22 + static_cast<size_t>(12 * (p - 1));
+}
 
 std::string name_at(const std::vector<uint8_t>& b, size_t entry_offset) {
-    return std::string(reinterpret_cast<const char*>(&b.at(entry_offset + 3)), b.at(entry_offset + 2));
+    return std::string(reinterpret_cast<const char*>(&b.at(entry_offset + 3)),
+                       b.at(entry_offset + 2));
 }
 
 DiskBuilder::DiskBuilder() : league_bytes(6168, 0), tslot_bytes(150, 0) {}
@@ -46,8 +55,8 @@ DiskBuilder& DiskBuilder::division(int l, int c, int d, const std::string& name)
     return *this;
 }
 
-int DiskBuilder::team(int l, int c, int d, const std::string& city, const std::string& nickname, int won,
-                      int lost, int tied, int year, int tslot) {
+int DiskBuilder::team(int l, int c, int d, const std::string& city, const std::string& nickname,
+                      int won, int lost, int tied, int year, int tslot) {
     if (tslot == 0) {
         while (tslot < 150 && tslot_bytes[static_cast<size_t>(tslot)]) ++tslot;
         ++tslot;
@@ -67,7 +76,8 @@ int DiskBuilder::team(int l, int c, int d, const std::string& city, const std::s
     const size_t record = static_cast<size_t>(514 * (tslot - 1));
     if (teams_bytes.size() < record + 514) teams_bytes.resize(record + 514, 0);
     teams_bytes[record] = static_cast<uint8_t>(city.size());
-    for (size_t i = 0; i < city.size() && i < 14; ++i) teams_bytes[record + 1 + i] = static_cast<uint8_t>(city[i]);
+    for (size_t i = 0; i < city.size() && i < 14; ++i)
+        teams_bytes[record + 1 + i] = static_cast<uint8_t>(city[i]);
     teams_bytes[record + 15] = static_cast<uint8_t>(nickname.size());
     for (size_t i = 0; i < nickname.size() && i < 14; ++i)
         teams_bytes[record + 16 + i] = static_cast<uint8_t>(nickname[i]);

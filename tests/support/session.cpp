@@ -46,7 +46,9 @@ Session::~Session() {
     std::filesystem::remove_all(dir_, ec);
 }
 
-void Session::keys(std::initializer_list<KeyItem> items) { console_.push(key_script(items)); }
+void Session::keys(std::initializer_list<KeyItem> items) {
+    console_.push(key_script(items));
+}
 
 RunResult Session::run(const std::function<void()>& code) {
     try {
@@ -66,9 +68,13 @@ std::string Session::text(int row, int column, int length) const {
     return s;
 }
 
-std::string Session::row_text(int row) const { return text(row, 1, 80); }
+std::string Session::row_text(int row) const {
+    return text(row, 1, 80);
+}
 
-uint8_t Session::attr(int row, int column) const { return platform_state.screen.at(row - 1, column - 1).attr; }
+uint8_t Session::attr(int row, int column) const {
+    return platform_state.screen.at(row - 1, column - 1).attr;
+}
 
 bool Session::colours(int row, int column, int length, int foreground, int background) const {
     for (int c = column; c < column + length; ++c)
@@ -89,7 +95,8 @@ std::string Session::screen_dump() const {
     for (int r = 1; r <= 25; ++r) {
         std::string line = row_text(r);
         for (char& ch : line)
-            if (static_cast<unsigned char>(ch) < 32 || static_cast<unsigned char>(ch) > 126) ch = '?';
+            if (static_cast<unsigned char>(ch) < 32 || static_cast<unsigned char>(ch) > 126)
+                ch = '?';
         s += line + "|\n";
     }
     return s;
@@ -106,7 +113,8 @@ std::vector<uint8_t> Session::file(const std::string& base) const {
 
 void Session::write_file(const std::string& base, const std::vector<uint8_t>& bytes) const {
     std::ofstream out(path(base), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
 }  // namespace td::test

@@ -34,7 +34,9 @@ inline const Keystroke Home = extended_key(scan::home);
 inline const Keystroke End = extended_key(scan::end);
 inline const Keystroke PgUp = extended_key(scan::page_up);
 inline const Keystroke PgDn = extended_key(scan::page_down);
-inline Keystroke F(int n) { return extended_key(static_cast<uint8_t>(scan::f1 + n - 1)); }
+inline Keystroke F(int n) {
+    return extended_key(static_cast<uint8_t>(scan::f1 + n - 1));
+}
 
 enum class Outcome { returned, script_ended, program_ended };
 
