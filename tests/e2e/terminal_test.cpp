@@ -373,6 +373,10 @@ struct ColourCase {
     int item_colour;
 };
 
+void PrintTo(const ColourCase& c, std::ostream* os) {
+    *os << c.term << (c.arg ? std::string(" ") + c.arg : std::string());
+}
+
 class TitleAndMenu : public ::testing::TestWithParam<ColourCase> {};
 
 // xterm's own description names 8 colours; it still shows the bright ones.
