@@ -114,6 +114,16 @@ TEST(StartUp, MissingTeamdiskIsReportedAfterTheTitleWithStatusOne) {
     EXPECT_NE(s.find("could not open TEAMDISK").first, 0);
 }
 
+TEST(StartUp, AMissingLocatorFileIsRebuiltBeforeTheMenu) {
+    Session s;
+    std::filesystem::remove(s.path("LOCATORS"));
+    s.write_file("PLAYERS", std::vector<uint8_t>(3 * 80, 0));
+    s.keys({"a"});
+    EXPECT_EQ(run_with(s, {}), -100);  // waiting in the menu
+    EXPECT_EQ(s.text(18, 26, 8), "7.  Exit");
+    EXPECT_EQ(s.file("LOCATORS"), std::vector<uint8_t>(12, 0));
+}
+
 TEST(StartUp, MissingLeagueEndsInTheFatalWindow) {
     Session s;
     std::filesystem::remove(s.path("LEAGUE"));
