@@ -52,6 +52,26 @@ const NamedKey named_keys[] = {
     {"kcbt", back_tab},
 };
 
+// The cursor keys, whose final letter is the same in CSI and SS3 form.
+Keystroke cursor_key(uint8_t final) {
+    switch (final) {
+        case 'A':
+            return extended_key(scan::up);
+        case 'B':
+            return extended_key(scan::down);
+        case 'C':
+            return extended_key(scan::right);
+        case 'D':
+            return extended_key(scan::left);
+        case 'H':
+            return extended_key(scan::home);
+        case 'F':
+            return extended_key(scan::end);
+        default:
+            return none;
+    }
+}
+
 // CSI keys: ESC [ params final. The first parameter picks the key of "~"; modifiers
 // (the second parameter) are left out, so Shift+Up is Up.
 Keystroke csi_key(const std::string& params, uint8_t final) {
@@ -66,19 +86,8 @@ Keystroke csi_key(const std::string& params, uint8_t final) {
         if (first > 1000) return none;
     }
     if (!given) first = 1;
+    if (const Keystroke k = cursor_key(final); k != none) return k;
     switch (final) {
-        case 'A':
-            return extended_key(scan::up);
-        case 'B':
-            return extended_key(scan::down);
-        case 'C':
-            return extended_key(scan::right);
-        case 'D':
-            return extended_key(scan::left);
-        case 'H':
-            return extended_key(scan::home);
-        case 'F':
-            return extended_key(scan::end);
         case 'Z':
             return back_tab;
         case 'P':
@@ -128,19 +137,8 @@ Keystroke csi_key(const std::string& params, uint8_t final) {
 
 // SS3 keys: ESC O final, sent by terminals in their application modes.
 Keystroke ss3_key(uint8_t final) {
+    if (const Keystroke k = cursor_key(final); k != none) return k;
     switch (final) {
-        case 'A':
-            return extended_key(scan::up);
-        case 'B':
-            return extended_key(scan::down);
-        case 'C':
-            return extended_key(scan::right);
-        case 'D':
-            return extended_key(scan::left);
-        case 'H':
-            return extended_key(scan::home);
-        case 'F':
-            return extended_key(scan::end);
         case 'P':
         case 'Q':
         case 'R':
