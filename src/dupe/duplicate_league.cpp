@@ -16,10 +16,6 @@ namespace td {
 
 namespace {
 
-bool valid_tslot(int tslot) {
-    return tslot >= 1 && tslot <= max_tslots;
-}
-
 // The teams the copy will make: those of the created divisions of created conferences.
 int teams_to_copy(const League& league) {
     int teams = 0;

@@ -18,10 +18,6 @@ namespace td {
 
 namespace {
 
-int upper(int key) {
-    return key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key;
-}
-
 enum class Form { create, rename };
 
 // Lets the user type the name of a league, conference or division at the prompt line and
@@ -65,7 +61,7 @@ int run_list(const ListLevel& level) {
     index = 0;
     level.draw(0);
     for (;;) {
-        const int key = upper(read_key());
+        const int key = upper_key(read_key());
         if (key == key_up) {
             index = index > 0 ? index - 1 : level.places - 1;
             level.draw(0);
@@ -191,7 +187,7 @@ bool confirm_drop(const char* text) {
     window_print(window, text);
     int answer;
     do {
-        answer = upper(read_typed_char());
+        answer = upper_key(read_typed_char());
     } while (answer != 'Y' && answer != 'N');
     close_window(window);
     return answer == 'Y';

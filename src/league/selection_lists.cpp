@@ -57,8 +57,7 @@ bool division_taken() {
 }
 // A reference outside the tslots is no team: the list shows such a place empty.
 bool place_taken() {
-    const int tslot = current_division_entry().place(league_state.current_place).tslot();
-    return tslot >= 1 && tslot <= max_tslots;
+    return valid_tslot(current_division_entry().place(league_state.current_place).tslot());
 }
 
 }  // namespace

@@ -16,10 +16,6 @@ namespace td {
 
 namespace {
 
-int upper(int key) {
-    return key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key;
-}
-
 const char* const max_teams_message =
     "You have exceeded the Max Teams allowed.\n You must drop a team before creating another";
 
@@ -164,7 +160,7 @@ int team_list() {
     draw_team_list(0);
     int standings_edits = 0;
     for (;;) {
-        const int key = upper(read_key());
+        const int key = upper_key(read_key());
         const bool occupied = highlighted_place().tslot() != 0;
         if (key == 'C') {
             if (occupied)

@@ -139,7 +139,7 @@ int highlighted_tslot(int league, int conference) {
     const int place = league_state.current_place;
     if (!entry.exists() || place < 0 || place >= teams_of(entry)) return 0;
     const int tslot = entry.place(place).tslot();
-    return tslot >= 1 && tslot <= max_tslots ? tslot : 0;
+    return valid_tslot(tslot) ? tslot : 0;
 }
 
 }  // namespace

@@ -33,10 +33,6 @@ void set_name_field(uint8_t* bytes, int offset, std::string_view text) {
     bytes[offset] = static_cast<uint8_t>(length);
 }
 
-bool valid_tslot(int tslot) {
-    return tslot >= 1 && tslot <= max_tslots;
-}
-
 int64_t team_offset(int tslot) {
     return static_cast<int64_t>(tslot - 1) * team_record_size;
 }

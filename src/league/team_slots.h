@@ -75,6 +75,11 @@ struct TeamSlotState {
 extern TeamSlotState team_slot_state;
 void reset_team_slot_state();
 
+// A team's slot number: 1..150. Anything else read from a disk refers to no team.
+inline bool valid_tslot(int tslot) {
+    return tslot >= 1 && tslot <= max_tslots;
+}
+
 // The cache entry of a tslot; tslots outside 1..150 give the empty entry 0.
 TeamNameEntry& team_name(int tslot);
 

@@ -50,6 +50,10 @@ constexpr int key_escape = 27;
 constexpr int key_backspace = 8;
 
 int read_key();
+// Lists take lower-case letters as upper case.
+inline int upper_key(int key) {
+    return key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key;
+}
 // DOS console character input without and with echo; an extended key gives 0, then its
 // scan code on the next read.
 int read_char();
