@@ -16,9 +16,6 @@ namespace td {
 
 namespace {
 
-constexpr char arrow_up = 24;
-constexpr char arrow_down = 25;
-
 // Lists show the terminated text, but never read past the name field, whose width is
 // the name limit and its terminator. An entry that does not exist shows blank.
 std::string list_name(const NamedEntry& entry, int field_width) {

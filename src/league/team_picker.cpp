@@ -16,8 +16,6 @@ namespace td {
 
 namespace {
 
-constexpr int arrow_up = 24;
-constexpr int arrow_down = 25;
 constexpr int standings_line_width = 39;
 
 // A damaged LEAGUE may hold any count byte; only the eight places exist.

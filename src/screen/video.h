@@ -35,6 +35,10 @@ int screen_printf(const char* format, ...) __attribute__((format(printf, 1, 2)))
 // Writes a text that is already formatted, with the same rules.
 void screen_write(const char* text, int length);
 
+// The arrow glyphs of the key prompts.
+constexpr char arrow_up = 24;
+constexpr char arrow_down = 25;
+
 void clear_rows(int first, int last);
 void clear_screen();
 
