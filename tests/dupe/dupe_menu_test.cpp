@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "shell/main_menu.h"
 #include "support/disk_builder.h"
 #include "support/session.h"
 
@@ -18,11 +17,9 @@ TEST(DupeMenu, ItemsFourAndFiveCopyALeagueAndATeam) {
             "5", Enter, Enter, Enter, Enter,  // the team of league 1
             "2", Enter, Enter, Enter,         // into the copied division
             "7"});
-    int status = -1;
-    const char* argv[] = {"teamdisk"};
-    ASSERT_EQ(s.run([&] { status = run_program(1, argv); }).outcome, Outcome::returned)
-        << s.screen_dump();
-    EXPECT_EQ(status, 0);
+    const RunResult r = s.run_program();
+    ASSERT_EQ(r.outcome, Outcome::returned) << s.screen_dump();
+    EXPECT_EQ(r.status, 0);
     const std::vector<uint8_t> league = s.file("LEAGUE");
     EXPECT_EQ(name_at(league, league_at(2)), "Home");
     EXPECT_EQ(le16_at(league, place_at(2, 1, 1, 1)), 2);

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "league/league_editor.h"
-#include "shell/main_menu.h"
 #include "support/disk_builder.h"
 #include "support/session.h"
 
@@ -18,9 +17,8 @@ RunResult run_editor(Session& s) {
 }
 
 // Down through league 1, conference 1 and division 1 to the team list.
-const KeyItem to_teams[] = {Enter, Enter, Enter};
 void keys_to_teams(Session& s) {
-    for (const KeyItem& k : to_teams) s.keys({k});
+    s.keys({Enter, Enter, Enter});
 }
 
 DiskBuilder one_division() {
@@ -36,12 +34,8 @@ std::string team_line(int year, const std::string& name, int won, int lost, int 
     return line;
 }
 
-size_t record_at(int tslot) {
-    return static_cast<size_t>(514 * (tslot - 1));
-}
-
 std::string record_name(const std::vector<uint8_t>& teams, int tslot, size_t field) {
-    const size_t at = record_at(tslot) + field;
+    const size_t at = team_record_at(tslot) + field;
     return std::string(reinterpret_cast<const char*>(&teams.at(at + 1)), teams.at(at));
 }
 
@@ -113,9 +107,9 @@ TEST(TeamList, CreatePacksTheNewTeamToTheFirstEmptyPlace) {
     ASSERT_EQ(teams.size(), 4u * 514);
     EXPECT_EQ(record_name(teams, 4, 0), "Dallas");
     EXPECT_EQ(record_name(teams, 4, 15), "Cowboys");
-    EXPECT_EQ(le16_at(teams, record_at(4) + 30), 1001);
-    EXPECT_EQ(teams.at(record_at(4) + 32), 4);
-    EXPECT_EQ(le16_at(teams, record_at(4) + 38), 1001);
+    EXPECT_EQ(le16_at(teams, team_record_at(4) + 30), 1001);
+    EXPECT_EQ(teams.at(team_record_at(4) + 32), 4);
+    EXPECT_EQ(le16_at(teams, team_record_at(4) + 38), 1001);
     EXPECT_EQ(s.file("TSLOTS").at(3), 1);
 }
 
@@ -123,7 +117,7 @@ TEST(TeamList, ATslotLeftByADroppedDivisionStartsFromItsOldNames) {
     auto build = [](Session& s) {
         DiskBuilder b = one_division();
         const int tslot = b.team(1, 1, 1, "Old", "Names", 5, 5, 0, 1970);
-        b.teams_bytes.at(record_at(tslot) + 426) = 9;  // roster place 1 held player 9
+        b.teams_bytes.at(team_record_at(tslot) + 426) = 9;  // roster place 1 held player 9
         // The team went with its division: its tslot is free, its record kept.
         b.tslot_bytes.at(0) = 0;
         b.league_bytes.at(division_at(1, 1, 1) + 1) = 0;
@@ -146,8 +140,8 @@ TEST(TeamList, ATslotLeftByADroppedDivisionStartsFromItsOldNames) {
     const auto teams = s.file("TEAMS");
     EXPECT_EQ(record_name(teams, 1, 0), "Old");
     EXPECT_EQ(record_name(teams, 1, 15), "Names");
-    EXPECT_EQ(le16_at(teams, record_at(1) + 30), 1001);
-    EXPECT_EQ(teams.at(record_at(1) + 426), 0);  // nothing of the old roster comes back
+    EXPECT_EQ(le16_at(teams, team_record_at(1) + 30), 1001);
+    EXPECT_EQ(teams.at(team_record_at(1) + 426), 0);  // nothing of the old roster comes back
     EXPECT_EQ(le16_at(s.file("LEAGUE"), place_at(1, 1, 1, 1) + 2), 0);
 }
 
@@ -185,7 +179,7 @@ TEST(TeamList, DropClosesTheGapAndFreesTheTslot) {
     for (int i = 0; i < 12; ++i) EXPECT_EQ(league.at(place_at(1, 1, 1, 5) + i), 0);
     EXPECT_EQ(s.file("TSLOTS").at(1), 0);
     const auto teams = s.file("TEAMS");
-    for (size_t i = record_at(2); i < record_at(3); ++i) ASSERT_EQ(teams.at(i), 0) << i;
+    for (size_t i = team_record_at(2); i < team_record_at(3); ++i) ASSERT_EQ(teams.at(i), 0) << i;
 
     // The freed tslot is the next one taken, and its cleared record starts with no names.
     s.keys({Enter, Enter, Enter, "5", "C"});
@@ -239,7 +233,7 @@ TEST(TeamList, StandingsEditsSortTheDivisionWhenItIsLeft) {
     const auto league = s.file("LEAGUE");
     EXPECT_EQ(le16_at(league, place_at(1, 1, 1, 1)), 1);
     EXPECT_EQ(le16_at(league, place_at(1, 1, 1, 3)), 3);
-    EXPECT_EQ(le16_at(s.file("TEAMS"), record_at(3) + 30), 1985);
+    EXPECT_EQ(le16_at(s.file("TEAMS"), team_record_at(3) + 30), 1985);
     EXPECT_EQ(s.text(12, 26, 11), "1)  Central");  // back on the division list
     s.keys({Enter, Enter, Enter});
     run_editor(s);
@@ -304,13 +298,11 @@ TEST(TeamList, RenameAndCommandsOnAnEmptyPlace) {
 
 TEST(CreateTeamsAndLeagues, MenuItemOneBuildsADiskFromNothing) {
     Session s(1990);
-    const char* argv[] = {"teamdisk"};
     s.keys({" ",     "1",   "C",   "Pro", Enter,     Enter, "C",     "East", Enter, Enter, "C",
             "North", Enter, Enter, "C",   "Chicago", Enter, "Bears", Enter,  Enter, "7"});
-    int status = -1;
-    const RunResult r = s.run([&] { status = run_program(1, argv); });
+    const RunResult r = s.run_program();
     ASSERT_EQ(r.outcome, Outcome::returned) << s.screen_dump();
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(r.status, 0);
     EXPECT_EQ(s.keys_left(), 0u);
 
     const auto league = s.file("LEAGUE");

@@ -10,13 +10,10 @@
 namespace td::test {
 namespace {
 
-int run_with(Session& s, std::vector<const char*> argv) {
-    argv.insert(argv.begin(), "teamdisk");
-    int status = -1;
-    const RunResult r =
-        s.run([&] { status = run_program(static_cast<int>(argv.size()), argv.data()); });
-    if (r.outcome != Outcome::returned) return -100;  // the script ran out
-    return status;
+// The exit status, or -100 when the script ran out first.
+int run_with(Session& s, std::vector<const char*> args) {
+    const RunResult r = s.run_program(std::move(args));
+    return r.outcome == Outcome::returned ? r.status : -100;
 }
 
 TEST(Title, ShowsTheTitleWindowAndCreditsUntilAKey) {

@@ -17,6 +17,10 @@ size_t place_at(int l, int c, int d, int p) {
     return division_at(l, c, d) + 22 + static_cast<size_t>(12 * (p - 1));
 }
 
+size_t team_record_at(int tslot) {
+    return static_cast<size_t>(514 * (tslot - 1));
+}
+
 std::string name_at(const std::vector<uint8_t>& b, size_t entry_offset) {
     return std::string(reinterpret_cast<const char*>(&b.at(entry_offset + 3)),
                        b.at(entry_offset + 2));
@@ -73,7 +77,7 @@ int DiskBuilder::team(int l, int c, int d, const std::string& city, const std::s
     set16(league_bytes, p + 4, lost);
     set16(league_bytes, p + 6, tied);
 
-    const size_t record = static_cast<size_t>(514 * (tslot - 1));
+    const size_t record = team_record_at(tslot);
     if (teams_bytes.size() < record + 514) teams_bytes.resize(record + 514, 0);
     teams_bytes[record] = static_cast<uint8_t>(city.size());
     for (size_t i = 0; i < city.size() && i < 14; ++i)

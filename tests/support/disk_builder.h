@@ -40,6 +40,8 @@ size_t league_at(int l);
 size_t conference_at(int l, int c);
 size_t division_at(int l, int c, int d);
 size_t place_at(int l, int c, int d, int p);
+// Byte offset in TEAMS of a tslot's record.
+size_t team_record_at(int tslot);
 // A name field as text by its length byte.
 std::string name_at(const std::vector<uint8_t>& b, size_t entry_offset);
 

@@ -12,6 +12,7 @@
 #include "platform/program_end.h"
 #include "shell/blank_disk.h"
 #include "shell/disk_files.h"
+#include "shell/main_menu.h"
 #include "shell/program_state.h"
 
 namespace td::test {
@@ -59,6 +60,15 @@ RunResult Session::run(const std::function<void()>& code) {
     } catch (const ProgramEnd& end) {
         return {Outcome::program_ended, end.status};
     }
+}
+
+RunResult Session::run_program(std::vector<const char*> args) {
+    args.insert(args.begin(), "teamdisk");
+    int status = -1;
+    RunResult r =
+        run([&] { status = td::run_program(static_cast<int>(args.size()), args.data()); });
+    if (r.outcome == Outcome::returned) r.status = status;
+    return r;
 }
 
 std::string Session::text(int row, int column, int length) const {

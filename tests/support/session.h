@@ -57,6 +57,9 @@ public:
     size_t keys_left() const { return console_.keys_left(); }
     // Runs the code until it returns, the script is used up, or the program ends.
     RunResult run(const std::function<void()>& code);
+    // Runs the whole program with these command-line arguments; when it returns, the
+    // result's status is its exit status.
+    RunResult run_program(std::vector<const char*> args = {});
 
     // The text screen, 1-based rows and columns.
     std::string text(int row, int column, int length) const;
