@@ -2,7 +2,7 @@
 # Makes sure the Debian/Ubuntu packages teamdisk needs to build and test are installed.
 set -euo pipefail
 
-packages=(g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libvterm-dev)
+packages=(g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libvterm-dev libcli11-dev libbenchmark-dev)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

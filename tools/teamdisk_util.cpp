@@ -1,85 +1,86 @@
 // teamdisk-util: command-line companion of teamdisk for what lies around a team disk.
-#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include <filesystem>
 #include <string>
 
+#include "commands.h"
+#include "platform/program_end.h"
 #include "shell/blank_disk.h"
 #include "shell/disk_files.h"
+#include "shell/program_state.h"
 
-namespace {
+namespace td::util {
 
-const char* const usage =
-    "usage: teamdisk-util new DIR [--number NNNN]\n"
-    "\n"
-    "  new DIR    make DIR a blank team disk: TEAMDISK with the disk number, an empty\n"
-    "             league table (LEAGUE), free team slots (TSLOTS) and empty TEAMS,\n"
-    "             PLAYERS, LOCATORS, RPKCOL, statistics (ST_) and sort index (SRT_)\n"
-    "             files, each named with the disk's extension (LEAGUE.001 for 1001).\n"
-    "             DIR is created when it does not exist; a directory that already\n"
-    "             holds a team disk is left alone.\n"
-    "  --number   the disk number, 1000 to 2999 (default 1001)\n"
-    "  --help     show this text\n";
+int exit_status = 0;
 
-int new_disk(int argc, char** argv) {
-    std::string directory;
-    int number = 1001;
-    for (int i = 2; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--number") == 0 && i + 1 < argc) {
-            char* end = nullptr;
-            long n = std::strtol(argv[++i], &end, 10);
-            if (*argv[i] == '\0' || *end != '\0' || n < td::lowest_disk_number ||
-                n > td::highest_disk_number) {
-                std::fprintf(stderr, "teamdisk-util: the disk number must be from 1000 to 2999\n");
-                return 2;
-            }
-            number = static_cast<int>(n);
-        } else if (directory.empty() && argv[i][0] != '-') {
-            directory = argv[i];
-        } else {
-            std::fputs(usage, stderr);
-            return 2;
-        }
+std::string check_disk_number(const std::string& text) {
+    size_t used = 0;
+    int n = 0;
+    try {
+        n = std::stoi(text, &used);
+    } catch (const std::exception&) {
+        used = 0;
     }
-    if (directory.empty()) {
-        std::fputs(usage, stderr);
-        return 2;
-    }
-    struct stat st {};
-    if (stat(directory.c_str(), &st) != 0) {
-        if (mkdir(directory.c_str(), 0777) != 0) {
+    if (used == 0 || used != text.size() || n < lowest_disk_number || n > highest_disk_number)
+        return "the disk number must be from 1000 to 2999";
+    return "";
+}
+
+bool make_directory(const std::string& directory) {
+    std::error_code ec;
+    if (!std::filesystem::exists(directory, ec)) {
+        if (!std::filesystem::create_directory(directory, ec)) {
             std::fprintf(stderr, "teamdisk-util: could not create %s\n", directory.c_str());
-            return 1;
+            return false;
         }
-    } else if (!S_ISDIR(st.st_mode)) {
+    } else if (!std::filesystem::is_directory(directory, ec)) {
         std::fprintf(stderr, "teamdisk-util: %s is not a directory\n", directory.c_str());
-        return 1;
+        return false;
     }
-    if (td::holds_team_disk(directory)) {
-        std::fprintf(stderr, "teamdisk-util: %s already holds a team disk; nothing was changed\n",
+    return true;
+}
+
+int run_on_disk(const std::string& directory, const std::function<void()>& work) {
+    if (!holds_team_disk(directory)) {
+        std::fprintf(stderr, "teamdisk-util: %s holds no team disk (no TEAMDISK file)\n",
                      directory.c_str());
         return 1;
     }
-    std::string error;
-    if (!td::create_blank_disk(directory, number, error)) {
-        std::fprintf(stderr, "teamdisk-util: %s\n", error.c_str());
+    std::error_code ec;
+    const std::filesystem::path back = std::filesystem::current_path(ec);
+    if (chdir(directory.c_str()) != 0) {
+        std::fprintf(stderr, "teamdisk-util: could not enter %s\n", directory.c_str());
         return 1;
     }
-    std::printf("blank team disk %d made in %s\n", number, directory.c_str());
-    return 0;
+    reset_program_state();
+    int status = 0;
+    try {
+        work();
+    } catch (const ProgramEnd& end) {
+        status = end.status;
+    }
+    std::filesystem::current_path(back, ec);
+    return status;
 }
 
-}  // namespace
+}  // namespace td::util
 
 int main(int argc, char** argv) {
-    if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 ||
-                      std::strcmp(argv[1], "help") == 0)) {
-        std::fputs(usage, stdout);
-        return 0;
+    CLI::App app{"teamdisk-util: make, fill and look after the team disks that teamdisk works on."};
+    app.require_subcommand(1);
+    td::util::add_new_command(app);
+    td::util::add_demo_command(app);
+    td::util::add_rebuild_indexes_command(app);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // Help is a success; every other error is a usage error, status 2.
+        app.exit(e);
+        return e.get_exit_code() == 0 ? 0 : 2;
     }
-    if (argc >= 2 && std::strcmp(argv[1], "new") == 0) return new_disk(argc, argv);
-    std::fputs(usage, stderr);
-    return 2;
+    const std::string report = td::take_kept_report();
+    if (!report.empty()) std::fputs(report.c_str(), stderr);
+    return td::util::exit_status;
 }

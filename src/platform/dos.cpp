@@ -45,6 +45,10 @@ bool File::seek(int64_t offset) {
     return fd_ >= 0 && offset >= 0 && lseek(fd_, offset, SEEK_SET) == offset;
 }
 
+bool File::truncate(int64_t length) {
+    return fd_ >= 0 && length >= 0 && ftruncate(fd_, length) == 0;
+}
+
 int64_t File::read(void* buffer, size_t count) {
     if (fd_ < 0) return -1;
     size_t done = 0;

@@ -27,6 +27,7 @@ public:
 
     int64_t size() const;  // -1 on error
     bool seek(int64_t offset);
+    bool truncate(int64_t length);  // the file ends at length bytes
     int64_t read(void* buffer, size_t count);
     int64_t write(const void* buffer, size_t count);
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "draft/player_record.h"
 #include "draft/team_file.h"
 #include "league/league_table.h"
 #include "league/team_slots.h"
@@ -18,8 +19,6 @@ void reset_locator_state() {
 
 namespace {
 
-constexpr int player_record_size = 80;
-constexpr int roster_places = 44;
 constexpr int block_bytes = locator_categories * locator_block_size;
 
 struct Candidate {

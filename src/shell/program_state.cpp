@@ -1,5 +1,7 @@
 #include "shell/program_state.h"
 
+#include "draft/roster.h"
+#include "draft/sort_index.h"
 #include "draft/team_file.h"
 #include "league/league_table.h"
 #include "league/prompts.h"
@@ -19,6 +21,8 @@ void reset_program_state() {
     reset_league_state();
     reset_team_slot_state();
     reset_team_file_state();
+    reset_roster_state();
+    reset_sort_index_state();
     reset_prompt_state();
 }
 

@@ -77,7 +77,11 @@ TEST(TeamdiskUtil, RefusesADirectoryThatHoldsATeamDisk) {
 TEST(TeamdiskUtil, UsageAndBadArguments) {
     const Result help = run("--help");
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.output.find("teamdisk-util new DIR [--number NNNN]"), std::string::npos);
+    for (const char* command : {"new", "demo", "rebuild-indexes"})
+        EXPECT_NE(help.output.find(command), std::string::npos) << command;
+    const Result new_help = run("new --help");
+    EXPECT_EQ(new_help.status, 0);
+    EXPECT_NE(new_help.output.find("--number"), std::string::npos) << new_help.output;
     TempDir t;
     for (const std::string& args :
          {std::string("new"), "new " + t.path.string() + " --number 999",

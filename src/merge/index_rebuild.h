@@ -1,0 +1,43 @@
+// Rebuilding the twenty sort indexes of the disk in the current directory from PLAYERS.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace td {
+
+// What the rebuild keeps of each player: record bytes 0..25 (names), then 32..49 (the
+// position entries, byte 40, the specialty count and entries).
+constexpr int sort_key_size = 44;
+using SortKey = std::array<uint8_t, sort_key_size>;
+SortKey sort_key_of(const uint8_t* player_record);
+
+// The twenty lists in the order they are built and written.
+constexpr int rebuild_list_count = 20;
+struct RebuildList {
+    const char* base;              // SRT_ALP, SRT_EB, ...
+    int position;                  // 1..15 for a position list, else 0
+    std::array<uint8_t, 3> codes;  // the specialty codes of a specialty list, else zeros
+};
+extern const std::array<RebuildList, rebuild_list_count> rebuild_lists;
+
+// True when the player of key a comes after the player of key b by name: last names,
+// then the 14 key bytes from the first name.
+bool key_name_after(const SortKey& a, const SortKey& b);
+
+// A built list: the pindex values in order, and how many passes the neighbour-swapping
+// sort of these entries makes (the last of them swaps nothing).
+struct BuiltList {
+    std::vector<uint16_t> entries;
+    int passes = 1;
+};
+// Builds list n (0..19) from the keys of players 1..keys.size().
+BuiltList build_index_list(const std::vector<SortKey>& keys, int n);
+
+// Writes all twenty SRT_ files of the disk in the current directory, showing the pass
+// count every tenth pass. A file that cannot be opened or written ends the program with
+// status 1 and the message on standard error.
+void rebuild_sort_indexes();
+
+}  // namespace td

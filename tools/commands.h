@@ -1,0 +1,29 @@
+// The subcommands of teamdisk-util, one file each, over the program's own core library.
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <functional>
+#include <string>
+
+namespace td::util {
+
+void add_new_command(CLI::App& app);
+void add_demo_command(CLI::App& app);
+void add_rebuild_indexes_command(CLI::App& app);
+
+// Where a subcommand's callback leaves the exit status.
+extern int exit_status;
+
+// Checks the disk number given with --number: 1000 to 2999.
+std::string check_disk_number(const std::string& text);
+
+// Runs the work with the team disk in the directory as the current directory, as the
+// program itself works on it; the program's own end (a fatal message) becomes the
+// status. 1 with a message when the directory holds no team disk.
+int run_on_disk(const std::string& directory, const std::function<void()>& work);
+
+// Makes the directory when it does not exist; false with a message on standard error
+// when it cannot, or when the path is not a directory.
+bool make_directory(const std::string& directory);
+
+}  // namespace td::util

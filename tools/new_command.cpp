@@ -1,0 +1,53 @@
+// teamdisk-util new: a blank team disk.
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "commands.h"
+#include "shell/blank_disk.h"
+
+namespace td::util {
+
+namespace {
+
+struct NewOptions {
+    std::string directory;
+    std::string number = "1001";
+};
+
+int new_disk(const NewOptions& o) {
+    if (!make_directory(o.directory)) return 1;
+    if (holds_team_disk(o.directory)) {
+        std::fprintf(stderr, "teamdisk-util: %s already holds a team disk; nothing was changed\n",
+                     o.directory.c_str());
+        return 1;
+    }
+    std::string error;
+    const int number = std::stoi(o.number);
+    if (!create_blank_disk(o.directory, number, error)) {
+        std::fprintf(stderr, "teamdisk-util: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("blank team disk %d made in %s\n", number, o.directory.c_str());
+    return 0;
+}
+
+}  // namespace
+
+void add_new_command(CLI::App& app) {
+    auto options = std::make_shared<NewOptions>();
+    CLI::App* cmd = app.add_subcommand("new", "make DIR a blank team disk");
+    cmd->footer(
+        "Makes DIR a blank team disk: TEAMDISK with the disk number, an empty league table "
+        "(LEAGUE), free team slots (TSLOTS) and empty TEAMS, PLAYERS, LOCATORS, RPKCOL, "
+        "statistics (ST_) and sort index (SRT_) files, each named with the disk's extension "
+        "(LEAGUE.001 for 1001). DIR is made when it does not exist; a directory that already "
+        "holds a team disk is left alone.\n");
+    cmd->add_option("DIR", options->directory, "the directory of the new disk")->required();
+    cmd->add_option("--number", options->number, "the disk number, 1000 to 2999")
+        ->check(CLI::Validator(check_disk_number, "NNNN"))
+        ->capture_default_str();
+    cmd->callback([options] { exit_status = new_disk(*options); });
+}
+
+}  // namespace td::util

@@ -1,0 +1,26 @@
+// teamdisk-util rebuild-indexes: the twenty sort indexes of a disk, rebuilt from PLAYERS.
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "commands.h"
+#include "merge/index_rebuild.h"
+
+namespace td::util {
+
+void add_rebuild_indexes_command(CLI::App& app) {
+    auto directory = std::make_shared<std::string>();
+    CLI::App* cmd =
+        app.add_subcommand("rebuild-indexes", "rebuild the sort indexes of DIR from its players");
+    cmd->footer(
+        "Rebuilds the twenty sort indexes (SRT_ALP, SRT_KO, ..., SRT_SS) of the team disk in "
+        "DIR from its PLAYERS file, as a merge does, so that the draft screen lists every "
+        "player of the pool.");
+    cmd->add_option("DIR", *directory, "the team disk's directory")->required();
+    cmd->callback([directory] {
+        exit_status = run_on_disk(*directory, [] { rebuild_sort_indexes(); });
+        if (exit_status == 0) std::printf("sort indexes of %s rebuilt\n", directory->c_str());
+    });
+}
+
+}  // namespace td::util
