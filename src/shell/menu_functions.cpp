@@ -1,4 +1,5 @@
 // The functions behind main-menu items 1 to 6.
+#include "draft/draft_screen.h"
 #include "dupe/duplicate_league.h"
 #include "dupe/duplicate_team.h"
 #include "league/league_editor.h"
@@ -10,7 +11,7 @@ MenuFunction menu_function(int item) {
     static const MenuFunction functions[7] = {
         nullptr,
         create_teams_and_leagues,  // 1 Create Teams & Leagues
-        nullptr,                   // 2 Draft Players for a Team
+        draft_players,             // 2 Draft Players for a Team
         nullptr,                   // 3 Set up Team Units
         duplicate_league,          // 4 Duplicate Leagues
         duplicate_team,            // 5 Duplicate Teams

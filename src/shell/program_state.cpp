@@ -1,5 +1,7 @@
 #include "shell/program_state.h"
 
+#include "draft/draft_screen.h"
+#include "draft/pool_list.h"
 #include "draft/roster.h"
 #include "draft/sort_index.h"
 #include "draft/team_file.h"
@@ -23,6 +25,8 @@ void reset_program_state() {
     reset_team_file_state();
     reset_roster_state();
     reset_sort_index_state();
+    reset_pool_list_state();
+    reset_draft_screen_state();
     reset_prompt_state();
 }
 

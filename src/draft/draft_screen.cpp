@@ -1,0 +1,355 @@
+#include "draft/draft_screen.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "draft/player_record.h"
+#include "draft/pool_list.h"
+#include "draft/roster.h"
+#include "draft/sort_index.h"
+#include "draft/team_file.h"
+#include "league/prompts.h"
+#include "league/team_picker.h"
+#include "platform/dos.h"
+#include "screen/video.h"
+#include "screen/windows.h"
+#include "shell/disk_files.h"
+#include "shell/locators.h"
+#include "shell/shell_state.h"
+
+namespace td {
+
+DraftScreenState draft_screen_state;
+void reset_draft_screen_state() {
+    draft_screen_state = DraftScreenState{};
+}
+
+namespace {
+
+enum class Mode { none, add, remove };
+
+constexpr int column_line_width = 11;  // the width of a column window
+
+DraftScreenState& st() {
+    return draft_screen_state;
+}
+
+int& column_window(int mode, int which) {
+    return st().column_windows[static_cast<size_t>(mode - 1 + which)];
+}
+bool& redraw_mark(int mode) {
+    return st().redraw[static_cast<size_t>(mode / 2)];
+}
+
+// Where a roster place's line starts, in the left or right half.
+int place_row(int p) {
+    return p <= 22 ? p + 2 : p - 20;
+}
+int place_column(int p, int left, int right) {
+    return p <= 22 ? left : right;
+}
+
+// The last name by its length byte, a blank and the initial ("%s %c": a NUL initial
+// ends the text).
+std::string roster_name(const PlayerRecord& r) {
+    std::string text(r.last_name());
+    text += ' ';
+    if (r.initial() != 0) text += static_cast<char>(r.initial());
+    return text;
+}
+
+std::string position_text(const PlayerRecord& r, int i) {
+    if (r.position_count() < i) return "   ";
+    char text[16];
+    std::snprintf(text, sizeof text, "%s%d", position_label(r.position_code(i)),
+                  r.position_rating(i));
+    return text;
+}
+
+std::string specialty_text(const PlayerRecord& r, int i) {
+    if (r.specialty_count() < i) return "  ";
+    char text[8];
+    std::snprintf(text, sizeof text, "%-2s", specialty_label(r.specialty_code(i)));
+    return text;
+}
+
+std::string column_line(const PlayerRecord& r, int mode) {
+    char line[64];
+    if (mode == 5)
+        std::snprintf(line, sizeof line, "%s %s %s %s", specialty_text(r, 1).c_str(),
+                      specialty_text(r, 2).c_str(), specialty_text(r, 3).c_str(),
+                      specialty_text(r, 4).c_str());
+    else
+        std::snprintf(line, sizeof line, "%s %s %-3s", position_text(r, mode).c_str(),
+                      position_text(r, mode + 1).c_str(), grade_label(r.receiving_grade()));
+    std::string text = line;
+    // A rating out of the one-digit range must not run past the window.
+    if (text.size() > column_line_width) text.resize(column_line_width);
+    return text;
+}
+
+void close_if_open(int& handle) {
+    if (handle != -1) close_window(handle);
+    handle = -1;
+}
+
+void close_roster_windows() {
+    close_if_open(st().roster_window);
+    for (int& handle : st().column_windows) close_if_open(handle);
+}
+
+void key_bar() {
+    prompt_line(15, 1, 25, 1);
+    const char bar = static_cast<char>(186);
+    screen_printf(
+        " [A]dd %c [R]emove %c [S]ort %c [D]isplay %c [F]ind %c e[X]am %c [T]oggle %c "
+        "[E]xpand ",
+        bar, bar, bar, bar, bar, bar, bar);
+}
+
+// The header, the roster, and the pool list collapsed beside it; the pool keeps its
+// index and cursor.
+void build_screen() {
+    draft_header();
+    roster_list();
+    show_columns(1);
+    set_colour(15, 0);
+    pool_list_state.pool_window = open_window(4, 19, 24, 40);
+    draw_pool_list();
+    toggle_expand();
+    key_bar();
+}
+
+void set_all_redraw_marks() {
+    st().redraw.fill(true);
+}
+
+void print_at_place(int p, const std::string& text) {
+    set_colour(10, 0);
+    set_cursor(place_row(p), place_column(p, 23, 53));
+    screen_printf("%s", text.c_str());
+}
+
+void add_player() {
+    const int pindex = index_entry(pool_list_state.pool_cursor);
+    // An index entry that names no player of the pool must never reach a roster.
+    if (pindex < 1 || pindex > pool_size()) return;
+    TeamRecord& team = current_team();
+    int p = 1;
+    while (p <= roster_places && team.roster_player(p) != 0) ++p;
+    if (p > roster_places) return;
+    team.set_roster_player(p, pindex);
+    read_player(pindex, roster_record(p));
+    team.set_roster_count(team.roster_count() + 1);
+    if (pool_list_state.pool_expanded) toggle_expand();
+    print_at_place(p, roster_name(roster_record(p)));
+    set_all_redraw_marks();
+    show_columns(st().column_mode);
+}
+
+void remove_player() {
+    set_colour(7, 9);
+    const int window = open_window(1, 1, 3, 19);
+    double_frame(1, 1, 3, 19);
+    set_cursor(2, 3);
+    set_colour(7, 1);
+    screen_printf("Remove P#: ");
+    const int n = read_place_number();
+    TeamRecord& team = current_team();
+    if (n >= 1 && n <= roster_places && team.roster_player(n) != 0) {
+        if (pool_list_state.pool_expanded) toggle_expand();
+        place_map(n) = 0;
+        team.set_roster_player(n, 0);
+        team.set_roster_count(team.roster_count() - 1);
+        roster_record(n) = PlayerRecord{};
+        print_at_place(n, std::string(14, ' '));
+        set_all_redraw_marks();
+        show_columns(st().column_mode);
+    }
+    close_window(window);
+}
+
+// Recomputes the team's locator summaries; when LOCATORS had to be rebuilt first, its
+// count has been printed over the screen, which is then drawn again.
+void redo_locators_on_screen() {
+    const bool present = dos::find_file(disk_file_name("LOCATORS")).has_value();
+    redo_locators();
+    if (present) return;
+    close_roster_windows();
+    close_if_open(pool_list_state.pool_window);
+    clear_screen();
+    build_screen();
+}
+
+// Sorts or compacts the batch of the mode; the unit slots follow their players.
+void finish_batch(Mode mode) {
+    if (mode == Mode::add) {
+        sort_roster();
+    } else if (mode == Mode::remove) {
+        compact_roster();
+        remap_unit_slots();
+    }
+}
+
+void settle(Mode mode) {
+    finish_batch(mode);
+    redo_locators_on_screen();
+    save_team();
+    load_team(current_team().tslot());
+    load_roster();
+    close_roster_windows();
+    roster_list();
+    show_columns(1);
+    reset_place_map();
+}
+
+void leave(Mode mode) {
+    finish_batch(mode);
+    if (mode != Mode::none) redo_locators_on_screen();
+    save_team();
+    if (roster_state.vacancy_caution) message_box(" CAUTION: some UNITS now have VACANT spots ");
+    clear_screen();
+    close_roster_windows();
+    close_if_open(pool_list_state.pool_window);
+}
+
+}  // namespace
+
+void draft_header(const char* unit_name) {
+    const TeamRecord& team = current_team();
+    set_colour(13, 0);
+    char text[64];
+    const std::string city(team.city()), nickname(team.nickname());
+    const int length =
+        std::snprintf(text, sizeof text, "%d %s %s", team.year(), city.c_str(), nickname.c_str());
+    set_cursor(1, 20 + (80 - 20) / 2 - length / 2);
+    screen_printf("%s", text);
+    if (unit_name) {
+        set_cursor(4, 1);
+        screen_printf("%s", unit_name);
+    }
+    set_colour(0, 3);
+    set_cursor(2, 20);
+    screen_printf("#  Name         Position Rec");
+    set_cursor(2, 50);
+    screen_printf("#  Name         Position Rec");
+}
+
+void roster_list() {
+    set_colour(10, 0);
+    st().roster_window = open_window(3, 20, 24, 40);
+    for (int p = 1; p <= roster_places; ++p) {
+        set_cursor(place_row(p), place_column(p, 20, 50));
+        const std::string name =
+            current_team().roster_player(p) != 0 ? roster_name(roster_record(p)) : "";
+        screen_printf("%2d %-12.12s", p, name.c_str());
+    }
+}
+
+void show_columns(int mode) {
+    set_colour(12, 0);
+    bool fresh = false;
+    if (column_window(mode, 0) == -1) {
+        column_window(mode, 0) = open_window(3, 37, 24, 47);
+        column_window(mode, 1) = open_window(3, 66, 24, 80);
+        fresh = true;
+    } else {
+        raise_window(column_window(mode, 0));
+        raise_window(column_window(mode, 1));
+    }
+    if (fresh || redraw_mark(mode)) {
+        for (int p = 1; p <= roster_places; ++p) {
+            set_cursor(place_row(p), place_column(p, 37, 67));
+            screen_printf("%s", column_line(roster_record(p), mode).c_str());
+        }
+        redraw_mark(mode) = false;
+    }
+    st().column_mode = mode;
+}
+
+int read_place_number() {
+    int value = 0;
+    int digits = 0;
+    while (digits < 3) {
+        const int ch = read_char_echo();
+        if (ch == 0) {
+            read_char();  // an extended key is dropped whole
+            continue;
+        }
+        if (ch == key_enter) break;
+        if (ch >= '0' && ch <= '9') {
+            value = value * 10 + (ch - '0');
+            ++digits;
+        }
+    }
+    return value;
+}
+
+void draft_screen() {
+    reset_place_map();
+    roster_state.vacancy_caution = false;
+    Mode mode = Mode::none;
+    for (;;) {
+        const int key = upper_key(read_key());
+        switch (key) {
+            case 'A':
+                if (mode == Mode::remove) settle(mode);
+                mode = Mode::add;
+                add_player();
+                break;
+            case 'R':
+                if (mode == Mode::add) settle(mode);
+                mode = Mode::remove;
+                remove_player();
+                break;
+            case 'S':
+                choose_sort_type();
+                break;
+            case 'F':
+                find_player();
+                break;
+            case 'T':
+                show_columns(st().column_mode == 1 ? 3 : st().column_mode == 3 ? 5 : 1);
+                break;
+            case 'E':
+                toggle_expand();
+                break;
+            case key_up:
+            case key_down:
+            case key_page_up:
+            case key_page_down:
+            case key_home:
+            case key_end:
+                move_pool(key);
+                break;
+            case key_escape:
+                leave(mode);
+                return;
+            default:
+                break;  // D and X open the player card
+        }
+    }
+}
+
+void draft_players() {
+    shell_state.screen_mode = 2;
+    const int tslot = pick_team();
+    if (tslot < 1) return;
+    // A record TEAMS does not hold starts empty in its own tslot, so that nothing of the
+    // team drafted before can be saved under this one.
+    current_team() = TeamRecord{};
+    current_team().set_tslot(tslot);
+    load_team(tslot);
+    count_roster_places();
+    load_roster();
+
+    load_pool();
+    load_sort_index(sort_alphabetical);
+    sort_index_state.sort_type = sort_alphabetical;
+    start_pool_list();
+    build_screen();
+    draft_screen();
+}
+
+}  // namespace td

@@ -1,0 +1,29 @@
+// The draft screen: a team's roster on the right, the player pool on the left; players
+// are added from the pool and removed by place number, and each batch is settled.
+#pragma once
+
+#include <array>
+
+namespace td {
+
+struct DraftScreenState {
+    int column_mode = 1;  // 1, 3 or 5: which roster columns show
+    // One pair of windows per column mode: mode m has windows m - 1 and m.
+    std::array<int, 6> column_windows = {-1, -1, -1, -1, -1, -1};
+    std::array<bool, 3> redraw = {false, false, false};  // per mode, after a roster change
+    int roster_window = -1;
+};
+extern DraftScreenState draft_screen_state;
+void reset_draft_screen_state();
+
+// Main-menu item 2.
+void draft_players();
+// Rows 1 and 2 above the roster, and the unit's name on row 4 when one is given.
+void draft_header(const char* unit_name = nullptr);
+void roster_list();
+void show_columns(int mode);
+// Up to three digits, echoed; 0 when none were typed.
+int read_place_number();
+void draft_screen();
+
+}  // namespace td
