@@ -43,13 +43,20 @@ std::vector<int> highlighted_rows(const Session& s) {
 TEST(PoolList, LinesShowNameColumnsGradeAndVRatings) {
     Session s;
     std::vector<TestPlayer> players = {
-        {.last = "SMITH", .first = "JOHN", .positions = {{5, 7}, {3, 2}}, .grade = 1, .v_p = 3,
+        {.last = "SMITH",
+         .first = "JOHN",
+         .positions = {{5, 7}, {3, 2}},
+         .grade = 1,
+         .v_p = 3,
          .v_r = 2},
         {.last = "JONES", .first = "AL", .positions = {{1, 4}}, .grade = 10},
         {.last = "KING", .first = "BO", .positions = {{13, 5}}, .v_p = 3},
         {.last = "ABCDEFGHIJKL", .first = "JIM", .positions = {{6, 1}}, .v_r = 4},
         {.last = "ABCDEFGHIJKLMN", .first = "JIM", .positions = {{7, 1}}},
-        {.last = "KICKER", .first = "KAI", .positions = {{4, 1}}, .specialties = {{1, 0}, {4, 0}},
+        {.last = "KICKER",
+         .first = "KAI",
+         .positions = {{4, 1}},
+         .specialties = {{1, 0}, {4, 0}},
          .grade = 2},
         {.last = "BACK", .first = "BEN", .positions = {{3, 2}, {5, 7}, {1, 4}}, .grade = 3},
         {.last = "TWICE", .first = "TOM", .positions = {{5, 6}, {5, 3}, {1, 4}}},
@@ -176,12 +183,11 @@ TEST(PoolList, FindInTheAlphabeticalIndex) {
         int cursor, top;
     };
     const Case cases[] = {
-        {"SMITH", 24, 12},  // a full name: its first occurrence
-        {"SMI", 24, 12},    // the first name after the letters
-        {"CL", 5, 1},
-        {"WAZ", 30, 12},  // past every W: the next initial
-        {"YZ", 30, 12},   // past every Y and no later initial: the last Y
-        {"ZZZ", 10, 1},   // no name with that initial or after it: nothing moves
+        {"SMITH", 24, 12},                   // a full name: its first occurrence
+        {"SMI", 24, 12},                     // the first name after the letters
+        {"CL", 5, 1},      {"WAZ", 30, 12},  // past every W: the next initial
+        {"YZ", 30, 12},                      // past every Y and no later initial: the last Y
+        {"ZZZ", 10, 1},                      // no name with that initial or after it: nothing moves
     };
     for (const Case& c : cases) {
         Session s;

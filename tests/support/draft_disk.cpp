@@ -9,10 +9,10 @@
 namespace td::test {
 
 std::vector<TestPlayer> draft_pool() {
-    const char* names[] = {"MILLER", "ADAMS",    "YOUNG",          "BAKER",  "CLARK",  "TURNER",
-                           "EVANS",  "GREEN",    "HALL",           "JONES",  "KING",   "LEWIS",
-                           "NELSON", "OWENS",    "PARKER",         "QUINN",  "ROGERS", "SMITH",
-                           "SMITH",  "VAUGHN",   "WALKER",         "DAVIS",  "FOSTER", "IRWIN",
+    const char* names[] = {"MILLER",   "ADAMS",          "YOUNG",  "BAKER",  "CLARK",  "TURNER",
+                           "EVANS",    "GREEN",          "HALL",   "JONES",  "KING",   "LEWIS",
+                           "NELSON",   "OWENS",          "PARKER", "QUINN",  "ROGERS", "SMITH",
+                           "SMITH",    "VAUGHN",         "WALKER", "DAVIS",  "FOSTER", "IRWIN",
                            "ROBINSON", "WASHINGTONSMIT", "BROWN",  "CARTER", "ELLIS",  "MOORE"};
     std::vector<TestPlayer> players;
     for (int i = 0; i < 30; ++i) {
