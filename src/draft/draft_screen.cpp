@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "draft/player_card.h"
 #include "draft/player_record.h"
 #include "draft/pool_list.h"
 #include "draft/roster.h"
@@ -326,8 +327,14 @@ void draft_screen() {
             case key_escape:
                 leave(mode);
                 return;
+            case 'D':
+                player_card(1);
+                break;
+            case 'X':
+                player_card(2);
+                break;
             default:
-                break;  // D and X open the player card
+                break;
         }
     }
 }

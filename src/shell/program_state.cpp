@@ -1,6 +1,7 @@
 #include "shell/program_state.h"
 
 #include "draft/draft_screen.h"
+#include "draft/player_card.h"
 #include "draft/pool_list.h"
 #include "draft/roster.h"
 #include "draft/sort_index.h"
@@ -27,6 +28,7 @@ void reset_program_state() {
     reset_sort_index_state();
     reset_pool_list_state();
     reset_draft_screen_state();
+    reset_player_card_state();
     reset_prompt_state();
 }
 

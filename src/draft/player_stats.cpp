@@ -1,0 +1,216 @@
+#include "draft/player_stats.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "draft/player_card.h"
+#include "league/prompts.h"
+#include "screen/video.h"
+#include "shell/disk_files.h"
+#include "shell/shell_state.h"
+
+namespace td {
+
+std::string format_tenths(int32_t tenths) {
+    if (tenths == 0) return "0.0";
+    char text[16];
+    std::snprintf(text, sizeof text, "%c%2d.%d", tenths < 0 ? '-' : ' ', std::abs(tenths / 10),
+                  std::abs(tenths % 10));
+    return text;
+}
+
+int32_t tenths_average(int32_t amount, int32_t divisor) {
+    return divisor == 0 ? 0 : amount * 10 / divisor;
+}
+
+namespace {
+int32_t pass_divisor(const StatRecord& pass) {
+    return pass.word(pass_field::attempts) + pass.word(pass_field::interceptions);
+}
+}  // namespace
+
+int32_t passing_percentage(const StatRecord& pass) {
+    const int32_t divisor = pass_divisor(pass);
+    return divisor == 0 ? 0 : pass.word(pass_field::completions) * 1000 / divisor;
+}
+
+int32_t passing_average(const StatRecord& pass) {
+    return tenths_average(pass.word(pass_field::yards), pass_divisor(pass));
+}
+
+int32_t field_goal_percentage(const StatRecord& kick) {
+    const int32_t attempted = kick.word(kick_field::fg_attempted);
+    return attempted <= 0 ? 0 : kick.word(kick_field::fg_made) * 1000 / attempted;
+}
+
+int32_t total_points(const StatRecord& kick) {
+    return 3 * kick.word(kick_field::fg_made) + kick.word(kick_field::xp_made);
+}
+
+namespace {
+float clamp_rating_part(float v, float high) {
+    return v < 0.0f ? 0.0f : v > high ? high : v;
+}
+}  // namespace
+
+float passer_rating(const StatRecord& pass) {
+    const float att = static_cast<float>(pass.word(pass_field::attempts));
+    if (att == 0.0f) return 0.0f;
+    const float comp = static_cast<float>(pass.word(pass_field::completions));
+    const float ints = static_cast<float>(pass.word(pass_field::interceptions));
+    const float yards = static_cast<float>(pass.word(pass_field::yards));
+    const float td = static_cast<float>(pass.word(pass_field::touchdowns));
+    constexpr float most = 2.375f;
+    const float a = clamp_rating_part(comp / att * 5.0f - 1.5f, most);
+    const float b = clamp_rating_part(td / att * 20.0f, most);
+    float c = most - ints / att * 25.0f;
+    if (c < 0.0f) c = 0.0f;
+    const float d = clamp_rating_part(yards / att * 0.25f - 0.75f, most);
+    const float sum = a + b + c + d;
+    const float rate = sum / 0.06f;
+    return rate;
+}
+
+bool read_stat_record(int kind, int stat_ref, StatRecord& record) {
+    if (kind == stat_kinds) return true;
+    if (kind < 0 || kind > stat_kinds || stat_ref < 1) return false;
+    const StatFileSpec& file_spec = stat_files[static_cast<size_t>(kind)];
+    const size_t size = static_cast<size_t>(file_spec.record_size);
+    record = StatRecord{};
+    DiskFile file = open_disk_file(file_spec.base);
+    return file.read_record(stat_ref, record.bytes.data(), size) == size;
+}
+
+namespace {
+
+struct BlockText {
+    const char* header;
+    const char* label;
+};
+constexpr std::array<BlockText, stat_block_kinds> block_texts = {{
+    {"                      Att    Yards    TD     Lg      Avg", "Rushing               "},
+    {"                      Num    Yards    TD     Lg      Avg", "Receiving             "},
+    {"                      Att  Comp  Int   Pct  Yards  Avg  Lg  TD   Tk/Yl    Rate",
+     "Passing               "},
+    {"                      Num    Yards    TD     Lg    FC      Avg", "Punt Returns          "},
+    {"                      Num    Yards    TD     Lg      Avg", "Kickoff Returns       "},
+    {"                      Num    Yards    TD     Lg      Avg", "Interceptions         "},
+    {"                      Att    Yards    TB    Lg    Blk  in20     Avg",
+     "Punting               "},
+    {"            1-19  20-29  30-39  40-49  50+++  lg   Pct fga  fgm  xpa  xpm  tot",
+     "Field Goals"},
+    {"                      Num", "Sacks                 "},
+}};
+
+// Rushing, receiving, kickoff returns and interceptions share their layout and format.
+void yards_values(const StatRecord& r) {
+    using namespace rush_field;
+    screen_printf("%3d    %5d    %2d     %2d    %s", r.word(count), r.word(yards),
+                  r.word(touchdowns), r.word(longest),
+                  format_tenths(tenths_average(r.word(yards), r.word(count))).c_str());
+}
+
+void pass_values(const StatRecord& r) {
+    using namespace pass_field;
+    screen_printf("%3d  %4d  %2d  %s %5d %s  %2d  %2d  %3d/%-3d  %5.1f", r.word(attempts),
+                  r.word(completions), r.word(interceptions),
+                  format_tenths(passing_percentage(r)).c_str(), r.word(yards),
+                  format_tenths(passing_average(r)).c_str(), r.word(longest), r.word(touchdowns),
+                  r.word(sacked), r.word(sack_yards), static_cast<double>(passer_rating(r)));
+}
+
+void punt_return_values(const StatRecord& r) {
+    using namespace punt_return_field;
+    screen_printf("%3d    %5d    %2d     %2d    %2d    %s", r.word(returns), r.word(yards),
+                  r.word(touchdowns), r.word(longest), r.word(fair_catches),
+                  format_tenths(tenths_average(r.word(yards), r.word(returns))).c_str());
+}
+
+void punt_values(const StatRecord& r) {
+    using namespace punt_field;
+    screen_printf("%3d    %5d    %2d    %2d    %2d    %2d    %s", r.word(punts), r.word(yards),
+                  r.word(touchbacks), r.word(longest), r.word(blocked), r.word(inside_20),
+                  format_tenths(tenths_average(r.word(yards), r.word(punts))).c_str());
+}
+
+void kick_values(const StatRecord& r) {
+    using namespace kick_field;
+    auto made = [&](int range) { return r.word(range_made(range)); };
+    auto attempted = [&](int range) { return r.word(range_attempted(range)); };
+    screen_printf(
+        "%2d-%-2d  %2d-%-2d  %2d-%-2d  %2d-%-2d  %2d-%-2d  %2d %s %3d  %3d  %3d  %3d  %3d", made(0),
+        attempted(0), made(1), attempted(1), made(2), attempted(2), made(3), attempted(3), made(4),
+        attempted(4), r.word(longest), format_tenths(field_goal_percentage(r)).c_str(),
+        r.word(fg_attempted), r.word(fg_made), r.word(xp_attempted), r.word(xp_made),
+        total_points(r));
+}
+
+void sack_values(int sacks_value) {
+    const int half_sacks = sacks_value - 1;
+    constexpr int one_half = 171;
+    screen_printf("%2d%c", half_sacks / 2, half_sacks % 2 != 0 ? one_half : ' ');
+}
+
+}  // namespace
+
+bool stat_block(int kind, int line) {
+    if (kind < 0 || kind >= stat_block_kinds) return false;
+    const PlayerRecord& player = player_card_state.player;
+    StatRecord record;
+    if (kind < stat_kinds && !read_stat_record(kind, player.stat_ref(kind), record)) return false;
+    const BlockText& text = block_texts[static_cast<size_t>(kind)];
+    set_cursor(3 * line, 1);
+    set_colour(shell_state.normal_colour, 0);
+    screen_printf("%s", text.header);
+    set_cursor(3 * line + 1, 1);
+    set_colour(shell_state.normal_colour, 0);
+    screen_printf("%s", text.label);
+    set_colour(15, 0);
+    switch (kind) {
+        case 2:
+            pass_values(record);
+            break;
+        case 3:
+            punt_return_values(record);
+            break;
+        case 6:
+            punt_values(record);
+            break;
+        case 7:
+            kick_values(record);
+            break;
+        case 8:
+            sack_values(player.sacks_value());
+            break;
+        default:
+            yards_values(record);
+            break;
+    }
+    return true;
+}
+
+namespace {
+bool entry_present(const PlayerRecord& player, int kind) {
+    return (kind < stat_kinds ? player.stat_ref(kind) : player.sacks_value()) > 0;
+}
+}  // namespace
+
+void stats_page() {
+    const PlayerRecord& player = player_card_state.player;
+    char title[64];
+    std::snprintf(title, sizeof title, "%d %s %s", player.display_number(),
+                  std::string(player.first_name()).c_str(),
+                  std::string(player.last_name()).c_str());
+    set_colour(15, 1);
+    centre_text(4, title);
+    // The first six kinds that hold a record are shown; the files of later kinds are
+    // never opened. A reference past the end of its file holds no record.
+    constexpr int last_line = 7;
+    int line = 1;
+    for (int kind = 0; kind < stat_block_kinds && line < last_line; ++kind)
+        if (entry_present(player, kind) && stat_block(kind, line + 1)) ++line;
+    prompt_line(15, 1, 25, 1);
+    screen_printf("[T]oggle to show player ratings  [ESC] to draft screen");
+}
+
+}  // namespace td
