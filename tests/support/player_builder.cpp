@@ -27,6 +27,13 @@ std::vector<uint8_t> player_bytes(const TestPlayer& p) {
     b[50] = static_cast<uint8_t>(p.v_p);
     b[51] = static_cast<uint8_t>(p.v_r);
     b[52] = static_cast<uint8_t>(p.grade);
+    auto word = [&](size_t offset, int v) {
+        b[offset] = static_cast<uint8_t>(v & 0xFF);
+        b[offset + 1] = static_cast<uint8_t>((v >> 8) & 0xFF);
+    };
+    for (size_t k = 0; k < 3; ++k) word(56 + 2 * k, p.rpkcol[k]);
+    for (size_t k = 0; k < 8; ++k) word(62 + 2 * k, p.stats[k]);
+    word(78, p.sacks);
     return b;
 }
 
