@@ -264,5 +264,27 @@ TEST(PlayerCard, NamesAreTakenByTheirLengthsWithinTheirFields) {
     EXPECT_EQ(s.text(4, 32, 16), " ABCDEFGHIJ GRE ") << "14 characters from column 40 - 7";
 }
 
+TEST(PlayerCard, DamagedCountsAndRosterWordsStayWithinTheRecordAndThePool) {
+    Session s;
+    CardDisk card(s, {2, 4, 50});
+    std::vector<uint8_t> players = s.file("PLAYERS");
+    const size_t green = 80 * (cursor_pindex - 1);
+    players[green + 26] = 9;    // position count
+    players[green + 41] = 200;  // specialty count
+    s.write_file("PLAYERS", players);
+    open_draft(s, {"D"});
+    EXPECT_EQ(trimmed(s.text(7, 15, 25)), "QB7  G3 0 0") << "four entries at most";
+    EXPECT_EQ(trimmed(row_from(s, 7, 54)), "TB-K KO") << "the two blank entries show nothing";
+
+    // Place 3 holds a player number PLAYERS does not hold: no card.
+    Session t;
+    CardDisk other(t, {2, 4, 50});
+    open_draft(t, {});
+    const std::string before = t.screen_dump();
+    t.keys({"X", "3", Enter});
+    ASSERT_EQ(t.run([] { draft_screen(); }).outcome, Outcome::script_ended);
+    EXPECT_EQ(t.screen_dump(), before);
+}
+
 }  // namespace
 }  // namespace td::test
