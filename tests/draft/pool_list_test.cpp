@@ -119,7 +119,9 @@ TEST(PoolList, MovesKeepTheCursorWithinTheListAndTheIndex) {
         open_draft(s, c.keys);
         EXPECT_EQ(pool_list_state.pool_top, c.top) << c.what;
         EXPECT_EQ(pool_list_state.pool_cursor, c.cursor) << c.what;
-        if (!c.keys.empty()) EXPECT_TRUE(pool_list_state.pool_expanded) << c.what;
+        if (!c.keys.empty()) {
+            EXPECT_TRUE(pool_list_state.pool_expanded) << c.what;
+        }
         EXPECT_EQ(highlighted_rows(s), std::vector<int>{c.cursor - c.top + 5}) << c.what;
     }
 }
