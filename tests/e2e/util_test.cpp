@@ -74,6 +74,35 @@ TEST(TeamdiskUtil, RefusesADirectoryThatHoldsATeamDisk) {
     EXPECT_EQ(fs::file_size(t.path / "LEAGUE.001"), 4u);
 }
 
+std::string bytes_of(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+TEST(TeamdiskUtil, DemoMakesAWholeDiskOnceAndRefusesToMakeItAgain) {
+    TempDir t;
+    const fs::path disk = t.path / "demo";
+    const Result r = run("demo " + disk.string() + " --number 2045 --seed 9 --players 1000");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("32 teams, 1000 players"), std::string::npos) << r.output;
+    EXPECT_EQ(bytes_of(disk / "TEAMDISK"), "2045");
+    EXPECT_EQ(fs::file_size(disk / "PLAYERS.045"), 1000u * 80);
+    EXPECT_EQ(fs::file_size(disk / "TEAMS.045"), 32u * 514);
+    EXPECT_EQ(fs::file_size(disk / "SRT_ALP.045"), 1000u * 2);
+    int files = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(disk)) ++files;
+    EXPECT_EQ(files, 1 + 34);
+
+    const std::string players = bytes_of(disk / "PLAYERS.045");
+    for (const char* command : {"demo ", "new "}) {
+        const Result again = run(command + disk.string() + " --number 2045");
+        EXPECT_EQ(again.status, 1) << command;
+        EXPECT_NE(again.output.find("already holds a team disk"), std::string::npos)
+            << again.output;
+    }
+    EXPECT_EQ(bytes_of(disk / "PLAYERS.045"), players);
+}
+
 TEST(TeamdiskUtil, UsageAndBadArguments) {
     const Result help = run("--help");
     EXPECT_EQ(help.status, 0);
@@ -82,11 +111,18 @@ TEST(TeamdiskUtil, UsageAndBadArguments) {
     const Result new_help = run("new --help");
     EXPECT_EQ(new_help.status, 0);
     EXPECT_NE(new_help.output.find("--number"), std::string::npos) << new_help.output;
+    const Result demo_help = run("demo --help");
+    EXPECT_EQ(demo_help.status, 0);
+    for (const char* text : {"--players", "--seed", "960"})
+        EXPECT_NE(demo_help.output.find(text), std::string::npos) << text;
     TempDir t;
+    const std::string dir = t.path.string();
     for (const std::string& args :
-         {std::string("new"), "new " + t.path.string() + " --number 999",
-          "new " + t.path.string() + " --number 3000", "new " + t.path.string() + " --number 12x",
-          std::string("frobnicate")}) {
+         {std::string("new"), "new " + dir + " --number 999", "new " + dir + " --number 3000",
+          "new " + dir + " --number 12x", std::string("frobnicate"), std::string("demo"),
+          "demo " + dir + " --number 999", "demo " + dir + " --players 959",
+          "demo " + dir + " --players 1450", "demo " + dir + " --players many",
+          "demo " + dir + " --seed -1"}) {
         const Result r = run(args);
         EXPECT_EQ(r.status, 2) << args;
     }
