@@ -1,0 +1,112 @@
+// The draft screen's keystrokes on the demo disk through the headless console: the CPU
+// time of one pool move with its full redraw, and of one add with its settle.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "draft/draft_screen.h"
+#include "draft/pool_list.h"
+#include "draft/roster.h"
+#include "draft/sort_index.h"
+#include "draft/team_file.h"
+#include "platform/keys.h"
+#include "platform/platform.h"
+#include "platform/program_end.h"
+#include "platform/scripted_console.h"
+#include "shell/blank_disk.h"
+#include "shell/demo_disk.h"
+#include "shell/program_state.h"
+
+namespace {
+
+// A demo disk in a temporary directory, made current, with the draft screen open on the
+// first team of the first division.
+class DraftBench {
+public:
+    DraftBench() {
+        char pattern[] = "/tmp/teamdisk-bench-XXXXXX";
+        dir_ = mkdtemp(pattern);
+        std::string error;
+        if (!td::create_blank_disk(dir_, 1001, error)) std::abort();
+        std::filesystem::current_path(dir_);
+        td::reset_program_state();
+        td::fill_demo_disk(td::DemoSettings{});
+        td::reset_program_state();
+        td::set_console(&console_);
+        // League, conference and team: Enter three times; the script ends in the screen.
+        run({td::Keystroke{13, 0x1C}, td::Keystroke{13, 0x1C}, td::Keystroke{13, 0x1C}},
+            [] { td::draft_players(); });
+        team_ = td::current_team();
+    }
+    ~DraftBench() {
+        td::set_console(nullptr);
+        std::error_code ec;
+        std::filesystem::current_path("/", ec);
+        std::filesystem::remove_all(dir_, ec);
+    }
+
+    // Runs the screen's key loop on these keys until the script is used up.
+    void keys(const std::vector<td::Keystroke>& k) {
+        run(k, [] { td::draft_screen(); });
+    }
+    // Puts the team back as it was when the screen opened.
+    void restore_team() {
+        td::current_team() = team_;
+        td::save_team();
+        td::load_roster();
+    }
+
+private:
+    template <typename F>
+    void run(const std::vector<td::Keystroke>& k, F screen) {
+        console_.push(k);
+        try {
+            screen();
+        } catch (const td::ScriptEnd&) {
+        } catch (const td::ProgramEnd&) {
+            std::abort();
+        }
+    }
+    std::string dir_;
+    td::ScriptedConsole console_;
+    td::TeamRecord team_;
+};
+
+void pool_move(benchmark::State& state, td::Keystroke key) {
+    DraftBench bench;
+    for (auto _ : state) bench.keys({key});
+}
+
+void BM_PoolDown(benchmark::State& state) {
+    pool_move(state, td::extended_key(td::scan::down));
+}
+void BM_PoolPageDown(benchmark::State& state) {
+    pool_move(state, td::extended_key(td::scan::page_down));
+}
+void BM_PoolEnd(benchmark::State& state) {
+    pool_move(state, td::extended_key(td::scan::end));
+}
+
+// A, then R: the player goes on the roster, the batch is sorted, its locators redone and
+// the team saved, the roster read back and drawn again; Enter then closes the remove
+// prompt without a place.
+void BM_AddAndSettle(benchmark::State& state) {
+    DraftBench bench;
+    for (auto _ : state) {
+        bench.keys({td::char_key('A'), td::char_key('R'), td::Keystroke{13, 0x1C}});
+        state.PauseTiming();
+        bench.restore_team();
+        state.ResumeTiming();
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_PoolDown)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PoolPageDown)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PoolEnd)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AddAndSettle)->Unit(benchmark::kMicrosecond);
+BENCHMARK_MAIN();
