@@ -4,6 +4,7 @@
 #include "dupe/duplicate_team.h"
 #include "league/league_editor.h"
 #include "shell/main_menu.h"
+#include "units/unit_editor.h"
 
 namespace td {
 
@@ -12,7 +13,7 @@ MenuFunction menu_function(int item) {
         nullptr,
         create_teams_and_leagues,  // 1 Create Teams & Leagues
         draft_players,             // 2 Draft Players for a Team
-        nullptr,                   // 3 Set up Team Units
+        unit_editor,               // 3 Set up Team Units
         duplicate_league,          // 4 Duplicate Leagues
         duplicate_team,            // 5 Duplicate Teams
         nullptr,                   // 6 Merge Teams from other Disks

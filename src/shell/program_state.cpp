@@ -13,6 +13,7 @@
 #include "screen/screen_state.h"
 #include "shell/locators.h"
 #include "shell/shell_state.h"
+#include "units/unit_editor.h"
 
 namespace td {
 
@@ -30,6 +31,7 @@ void reset_program_state() {
     reset_draft_screen_state();
     reset_player_card_state();
     reset_prompt_state();
+    reset_unit_editor_state();
 }
 
 }  // namespace td

@@ -1,0 +1,19 @@
+// Fills the vacant slots of a unit with the best players of the roster, so that a team
+// can be made ready to play without choosing every slot by hand.
+#pragma once
+
+namespace td {
+
+// Fills every vacant slot of the unit type (1..13) of the current team record from the
+// roster records, which must be loaded. Filled slots stay as they are; a slot no
+// remaining player may take stays vacant.
+//
+// Units 1..8: slot by slot, the player who passes may_fill_slot with the highest rating
+// on the qualifying entry; roster order breaks a tie.
+// Units 9..13: first the specialty slots (K: KO, KA, KB; P: PA, PB; OA, OB: OA, OB, OC;
+// TA, TB: TA, TB, TC) with a player of the matching specialty, the earlier code first;
+// then the position slots with a player of that position by rating (the holder with a
+// quarterback); then what is still vacant with any player left, in roster order.
+void fill_unit(int unit);
+
+}  // namespace td

@@ -1,0 +1,64 @@
+// The unit editor in a real terminal, through main-menu item 3.
+#include "e2e/pty_terminal.h"
+#include "support/disk_builder.h"
+#include "support/draft_disk.h"
+#include "support/session.h"
+
+namespace {
+
+using namespace td::e2e;
+
+TEST(UnitTerminal, SubstituteFillAndLeaveThroughItemThree) {
+    td::test::Session disk;  // only for its directory and builders
+    td::test::DraftDisk team(disk, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+    Options o;
+    o.dir = disk.dir();
+    Terminal t(o);
+
+    ASSERT_TRUE(t.wait_text(15, 35, "Version 1.0")) << t.dump();
+    t.send(" ");
+    ASSERT_TRUE(t.wait_text(12, 26, "1.  Create Teams & Leagues")) << t.dump();
+    t.send("3");
+    t.send("\r\r\r");
+    ASSERT_TRUE(t.wait_text(7, 27, " Choose Unit Type ")) << t.dump();
+    EXPECT_TRUE(t.colours(7, 27, 18, 5, 0));
+    t.send("\x1b[A");  // Up is no unit
+    t.send("a");
+    ASSERT_TRUE(t.wait_text(4, 1, "Standard Offense")) << t.dump();
+    EXPECT_EQ(t.text(6, 1, 3), "╔══");
+    EXPECT_TRUE(t.colours(6, 1, 19, 1, 0));
+    EXPECT_EQ(t.text(7, 2, 16), "WR0 -           ");
+    EXPECT_TRUE(t.colours(7, 2, 16, 15, 6));
+    EXPECT_TRUE(t.colours(8, 2, 16, 14, 0));
+    EXPECT_EQ(t.text(25, 1, 18), "║  [D]rop player ║");
+    EXPECT_EQ(t.text(25, 72, 8), "║ [F]ill");
+    EXPECT_TRUE(t.colours(25, 1, 79, 15, 4));
+
+    t.send("\x1b[B\x1b[B");
+    t.send("s");
+    ASSERT_TRUE(t.wait_text(2, 3, "Sub Plyr#: ")) << t.dump();
+    // Background 12 sets the attribute's blink bit: light grey on red, blinking.
+    EXPECT_TRUE(t.colours(2, 3, 11, 7, 4)) << t.fg(2, 3) << " " << t.bg(2, 3);
+    t.send("07\r");
+    ASSERT_TRUE(t.wait_text(9, 2, "LG7 - EVANS Q   ")) << t.dump();
+    EXPECT_TRUE(t.colours(9, 2, 16, 15, 6));
+    t.send("f");
+    ASSERT_TRUE(t.wait_text(8, 2, "LT6 - TURNER J  ")) << t.dump();
+
+    t.send_lone_escape();
+    ASSERT_TRUE(t.wait_text(11, 11, " WARNING: 13 units are not complete")) << t.dump();
+    EXPECT_TRUE(t.colours(11, 11, 20, 15, 1));
+    t.send(" ");
+    ASSERT_TRUE(t.wait_text(12, 26, "1.  Create Teams & Leagues")) << t.dump();
+    EXPECT_FALSE(t.shows("Sub Plyr")) << t.dump();
+    t.send("7");
+    EXPECT_TRUE(exited_with(t.wait_exit(), 0));
+
+    const std::vector<uint8_t> teams = disk.file("TEAMS");
+    const size_t unit_table = td::test::team_record_at(team.tslot) + 44;
+    EXPECT_EQ(teams.at(unit_table + 26 * 2), 7) << "slot 3 of unit 1";
+    EXPECT_EQ(teams.at(unit_table + 26 * 2 + 1), 1);
+    EXPECT_EQ(teams.at(unit_table + 26 * 1), 6) << "slot 2 of unit 1, filled";
+}
+
+}  // namespace

@@ -1,0 +1,145 @@
+#include "units/unit_fill.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+#include "support/roster_builder.h"
+#include "units/unit_definitions.h"
+
+namespace td::test {
+namespace {
+
+// A roster of the given size with a spread of positions and ratings, ties included.
+void varied_roster(int size) {
+    empty_roster();
+    unsigned seed = 12345;
+    auto next = [&](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) % static_cast<unsigned>(n));
+    };
+    for (int p = 1; p <= size; ++p) {
+        std::vector<std::pair<int, int>> positions;
+        const int count = 1 + next(4);
+        for (int i = 0; i < count; ++i) positions.push_back({1 + next(15), next(6)});
+        put_on_roster(p, make_player("P" + std::to_string(p), positions));
+    }
+}
+
+int rating_on(int place, int entry) {
+    return roster_record(place).position_rating(entry);
+}
+
+// Every filled slot is one may_fill_slot allows, with its entry, and holds the best
+// qualifier of those the earlier slots left (the earlier place on a tie).
+void expect_best_fill(int unit, const std::set<int>& kept_slots = {}) {
+    std::set<int> earlier;
+    for (int s = 1; s <= unit_slots; ++s) {
+        const int place = slot_place(s, unit);
+        const int entry = slot_byte(s, unit, 1);
+        set_slot(s, unit, 0, 0);  // so that the test does not find him in the unit
+        const SlotTest mine = may_fill_slot(place, s, unit);
+        for (int q = 1; q <= roster_places; ++q) {
+            if (q == place || earlier.count(q) || !place_holds_player(q)) continue;
+            const SlotTest other = may_fill_slot(q, s, unit);
+            if (!other.allowed || kept_slots.count(s)) continue;
+            ASSERT_NE(place, 0) << "slot " << s << " left vacant though " << q << " qualifies";
+            EXPECT_TRUE(rating_on(q, other.entry) < rating_on(place, mine.entry) ||
+                        (rating_on(q, other.entry) == rating_on(place, mine.entry) && q > place))
+                << "slot " << s << ": place " << q << " beats " << place;
+        }
+        set_slot(s, unit, place, entry);
+        if (place == 0) continue;
+        EXPECT_TRUE(mine.allowed) << "slot " << s;
+        EXPECT_EQ(entry, mine.entry) << "slot " << s;
+        EXPECT_FALSE(earlier.count(place)) << "place " << place << " twice";
+        earlier.insert(place);
+    }
+}
+
+TEST(FillUnit, EmptyFormationUnitsGetTheBestQualifiers) {
+    for (int unit = 1; unit <= last_formation_unit; ++unit) {
+        varied_roster(40);
+        fill_unit(unit);
+        SCOPED_TRACE(unit);
+        expect_best_fill(unit);
+    }
+}
+
+TEST(FillUnit, FilledSlotsStayAndTheirPlayersAreNotUsedAgain) {
+    varied_roster(40);
+    // Place 9 in slot 2 and place 14 in slot 9 of Standard Defense, whatever they play.
+    set_slot(2, 5, 9, 3);
+    set_slot(9, 5, 14, 1);
+    fill_unit(5);
+    EXPECT_EQ(slot_place(2, 5), 9);
+    EXPECT_EQ(slot_byte(2, 5, 1), 3);
+    EXPECT_EQ(slot_place(9, 5), 14);
+    int nine = 0, fourteen = 0;
+    for (int s = 1; s <= unit_slots; ++s) {
+        nine += slot_place(s, 5) == 9;
+        fourteen += slot_place(s, 5) == 14;
+    }
+    EXPECT_EQ(nine, 1);
+    EXPECT_EQ(fourteen, 1);
+}
+
+TEST(FillUnit, ASmallRosterLeavesTheRestVacant) {
+    empty_roster();
+    put_on_roster(1, make_player("ONE", {{1, 3}}));          // WR
+    put_on_roster(2, make_player("TWO", {{1, 5}, {8, 1}}));  // WR, C
+    put_on_roster(3, make_player("THREE", {{8, 4}}));        // C
+    current_team().set_roster_player(4, 99);                 // a pindex whose record did not load
+    fill_unit(1);
+    EXPECT_EQ(slot_place(1, 1), 2) << "the better receiver";
+    EXPECT_EQ(slot_byte(1, 1, 1), 1);
+    EXPECT_EQ(slot_place(10, 1), 1);
+    EXPECT_EQ(slot_place(4, 1), 3);
+    for (int s : {2, 3, 5, 6, 7, 8, 9, 11}) EXPECT_EQ(slot_place(s, 1), 0) << s;
+
+    fill_unit(9);  // special teams take anyone, but never an empty place
+    std::set<int> places;
+    for (int s = 1; s <= unit_slots; ++s)
+        if (slot_place(s, 9) != 0) places.insert(slot_place(s, 9));
+    EXPECT_EQ(places, (std::set<int>{1, 2, 3}));
+}
+
+TEST(FillUnit, SpecialTeamsPutSpecialistsInTheirSlots) {
+    empty_roster();
+    // Specialists first on the roster, so that filling in slot order alone would use
+    // them up before their slots come.
+    put_on_roster(1, make_player("KICKER", {}, {{2, 0}}));          // KA
+    put_on_roster(2, make_player("KICKOFF", {}, {{1, 0}}));         // KO
+    put_on_roster(3, make_player("PUNTER", {}, {{5, 0}, {4, 0}}));  // PB, PA
+    put_on_roster(4, make_player("PRET", {{13, 2}}, {{7, 1}}));     // TB
+    put_on_roster(5, make_player("KRET", {{3, 4}}, {{9, 2}}));      // OA
+    put_on_roster(6, make_player("KRET2", {{1, 4}}, {{11, 2}}));    // OC
+    put_on_roster(7, make_player("PRET2", {{14, 2}}, {{6, 1}}));    // TA
+    put_on_roster(8, make_player("QB", {{5, 3}}));
+    put_on_roster(9, make_player("QB2", {{5, 6}}));
+    for (int p = 10; p <= 24; ++p) put_on_roster(p, make_player("LINE", {{1 + p % 15, p % 5}}));
+
+    for (int unit = 9; unit <= 13; ++unit) fill_unit(unit);
+    EXPECT_EQ(slot_place(11, 9), 2) << "KO before KA";
+    EXPECT_EQ(slot_place(11, 10), 3);
+    EXPECT_EQ(slot_place(11, 11), 2);
+    EXPECT_EQ(slot_place(8, 11), 9) << "the holder is the best quarterback";
+    EXPECT_EQ(slot_place(9, 12), 5);
+    EXPECT_EQ(slot_place(10, 12), 6);
+    EXPECT_EQ(slot_place(10, 13), 7) << "TA before TB";
+    EXPECT_EQ(slot_place(11, 13), 4);
+    for (int unit = 9; unit <= 13; ++unit) {
+        std::set<int> places;
+        for (int s = 1; s <= unit_slots; ++s) {
+            EXPECT_TRUE(place_holds_player(slot_place(s, unit))) << s << " of " << unit;
+            EXPECT_EQ(slot_byte(s, unit, 1), 1);
+            places.insert(slot_place(s, unit));
+        }
+        EXPECT_EQ(places.size(), 11u) << "eleven players in unit " << unit;
+    }
+    EXPECT_EQ(count_incomplete_units(), 8);
+}
+
+}  // namespace
+}  // namespace td::test
