@@ -79,18 +79,6 @@ private:
     std::array<size_t, demo_roles> next_{};
 };
 
-// The draft screen's addition: the first empty place takes the player.
-void add_to_roster(int pindex) {
-    TeamRecord& team = current_team();
-    for (int p = 1; p <= roster_places; ++p) {
-        if (team.roster_player(p) != 0) continue;
-        team.set_roster_player(p, pindex);
-        read_player(pindex, roster_record(p));
-        team.set_roster_count(team.roster_count() + 1);
-        return;
-    }
-}
-
 // Adds the team's picks and settles them as the draft screen does: sorted by name,
 // locator summaries recomputed, the record saved.
 void put_on_roster(const DraftTeam& team) {

@@ -24,9 +24,10 @@ constexpr int demo_punter = 16;
 int demo_role_of(int first_position_code, int first_specialty_code);
 
 // The players of each role that every demo roster holds at least, and at most, by role:
-// WR TE HB FB QB T G C DE DT LB ML CB FS SS K P.
-inline constexpr std::array<int, demo_roles> demo_roster_core = {3, 2, 2, 1, 2, 3, 2, 1, 2,
-                                                                 2, 2, 1, 3, 1, 1, 1, 1};
+// WR TE HB FB QB T G C DE DT LB ML CB FS SS K P. The core fills every unit: six defensive
+// backs for "6 Defensive Backs", three receivers, two tight ends, two halfbacks.
+inline constexpr std::array<int, demo_roles> demo_roster_core = {3, 2, 2, 1, 2, 2, 2, 1, 2,
+                                                                 2, 2, 1, 4, 1, 1, 1, 1};
 inline constexpr std::array<int, demo_roles> demo_roster_depth = {5, 3, 4, 2, 3, 4, 4, 2, 4,
                                                                   3, 4, 2, 5, 2, 2, 1, 1};
 constexpr int demo_roster_fewest = 30;

@@ -136,13 +136,8 @@ void add_player() {
     const int pindex = index_entry(pool_list_state.pool_cursor);
     // An index entry that names no player of the pool must never reach a roster.
     if (pindex < 1 || pindex > pool_size()) return;
-    TeamRecord& team = current_team();
-    int p = 1;
-    while (p <= roster_places && team.roster_player(p) != 0) ++p;
-    if (p > roster_places) return;
-    team.set_roster_player(p, pindex);
-    read_player(pindex, roster_record(p));
-    team.set_roster_count(team.roster_count() + 1);
+    const int p = add_to_roster(pindex);
+    if (p == 0) return;
     if (pool_list_state.pool_expanded) toggle_expand();
     print_at_place(p, roster_name(roster_record(p)));
     set_all_redraw_marks();

@@ -79,6 +79,18 @@ void load_pool() {
     }
 }
 
+int add_to_roster(int pindex) {
+    TeamRecord& team = current_team();
+    for (int p = 1; p <= roster_places; ++p) {
+        if (team.roster_player(p) != 0) continue;
+        team.set_roster_player(p, pindex);
+        read_player(pindex, roster_record(p));
+        team.set_roster_count(team.roster_count() + 1);
+        return p;
+    }
+    return 0;
+}
+
 void count_roster_places() {
     TeamRecord& team = current_team();
     int count = 0;

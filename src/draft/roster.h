@@ -58,6 +58,10 @@ void load_roster();
 // The pool table from the whole of PLAYERS.
 void load_pool();
 
+// Puts the player on the first empty place of the current team, with his record; returns
+// the place, or 0 when the roster is full.
+int add_to_roster(int pindex);
+
 // Makes roster_count agree with the places that hold a player, so that a damaged team
 // record is worked on as it stands.
 void count_roster_places();

@@ -2,11 +2,28 @@
 
 #include "draft/demo_draft.h"
 #include "draft/demo_players.h"
+#include "draft/roster.h"
+#include "draft/team_file.h"
 #include "league/demo_league.h"
 #include "merge/index_rebuild.h"
 #include "shell/disk_files.h"
+#include "units/unit_definitions.h"
+#include "units/unit_fill.h"
 
 namespace td {
+
+namespace {
+// Every unit of every team filled as the unit editor's F does, so that the teams can
+// play as they are.
+void fill_demo_units(const std::vector<int>& tslots) {
+    for (int tslot : tslots) {
+        load_team(tslot);
+        load_roster();
+        for (int unit = 1; unit <= unit_types; ++unit) fill_unit(unit);
+        save_team();
+    }
+}
+}  // namespace
 
 static_assert(demo_fewest_players == demo_team_count * demo_roster_fewest);
 
@@ -17,6 +34,7 @@ DemoSummary fill_demo_disk(const DemoSettings& settings) {
     const DemoLeague league = create_demo_league(settings.seed);
     append_demo_players(make_demo_players(settings.seed, settings.players, demo_team_count));
     const DemoDraft draft = draft_demo_teams(settings.seed, league.tslots);
+    fill_demo_units(league.tslots);
     play_demo_season(settings.seed, league, draft.strength);
     rebuild_sort_indexes();
     return {static_cast<int>(league.tslots.size()), settings.players, draft.drafted, league.year};

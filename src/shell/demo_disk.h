@@ -27,9 +27,9 @@ struct DemoSummary {
 
 // Fills the blank team disk in the current directory: the league and its teams, the
 // player pool with its rating columns, statistics and locators, the drafted rosters with
-// their locator summaries, the season's standings and the twenty sort indexes. The same
-// settings always give the same bytes. Ends the program when the player count is out of
-// range or the disk has no room for the league.
+// their locator summaries and filled units, the season's standings and the twenty sort indexes. The
+// same settings always give the same bytes. Ends the program when the player count is out of range
+// or the disk has no room for the league.
 DemoSummary fill_demo_disk(const DemoSettings& settings);
 
 }  // namespace td

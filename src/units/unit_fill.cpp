@@ -1,7 +1,10 @@
 #include "units/unit_fill.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "draft/player_record.h"
 #include "draft/roster.h"
@@ -29,23 +32,95 @@ bool usable(int place, int unit) {
     return place_holds_player(place) && !player_in_unit(place, unit);
 }
 
-void fill_formation(int unit) {
-    for (int s = 1; s <= unit_slots; ++s) {
-        if (!open_slot(s, unit)) continue;
-        int best = 0, best_entry = 0, best_rating = 0;
-        for (int p = 1; p <= roster_places; ++p) {
-            if (!place_holds_player(p)) continue;
-            const SlotTest t = may_fill_slot(p, s, unit);
-            if (!t.allowed) continue;
-            const int rating = roster_record(p).position_rating(t.entry);
-            if (best == 0 || rating > best_rating) {
-                best = p;
-                best_entry = t.entry;
-                best_rating = rating;
+// A player who may take a slot, and the entry he qualifies by.
+struct Option {
+    int place;
+    int entry;
+    int rating;
+};
+
+// Fills the open slots in order, each with the best-rated qualifier still free; a slot
+// left without one then takes a qualifier from an earlier slot that can be given someone
+// else, so that as many slots are filled as the roster allows.
+class FormationFill {
+public:
+    explicit FormationFill(int unit) : unit_(unit) {
+        for (int s = 1; s <= unit_slots; ++s) {
+            if (!open_slot(s, unit)) continue;
+            std::vector<Option> options;
+            for (int p = 1; p <= roster_places; ++p) {
+                if (!place_holds_player(p)) continue;
+                const SlotTest t = may_fill_slot(p, s, unit);
+                if (t.allowed)
+                    options.push_back({p, t.entry, roster_record(p).position_rating(t.entry)});
+            }
+            // Best rating first; the earlier roster place on a tie.
+            std::stable_sort(options.begin(), options.end(),
+                             [](const Option& a, const Option& b) { return a.rating > b.rating; });
+            slots_.push_back({s, std::move(options), -1});
+        }
+    }
+
+    void run() {
+        for (size_t i = 0; i < slots_.size(); ++i) {
+            for (size_t o = 0; o < slots_[i].options.size(); ++o) {
+                if (holder_[static_cast<size_t>(slots_[i].options[o].place)] == -1) {
+                    take(i, o);
+                    break;
+                }
             }
         }
-        if (best != 0) store(s, unit, best, best_entry);
+        for (size_t i = 0; i < slots_.size(); ++i) {
+            if (slots_[i].chosen != -1) continue;
+            std::array<bool, roster_places + 1> seen{};
+            reassign(i, seen);
+        }
+        for (const Slot& slot : slots_) {
+            if (slot.chosen == -1) continue;
+            const Option& o = slot.options[static_cast<size_t>(slot.chosen)];
+            store(slot.slot, unit_, o.place, o.entry);
+        }
     }
+
+private:
+    struct Slot {
+        int slot;
+        std::vector<Option> options;
+        int chosen;  // index into options, -1 while open
+    };
+
+    void take(size_t i, size_t o) {
+        slots_[i].chosen = static_cast<int>(o);
+        holder_[static_cast<size_t>(slots_[i].options[o].place)] = static_cast<int>(i);
+    }
+
+    // Finds slot i a qualifier, moving the holders of its qualifiers on where they can go.
+    bool reassign(size_t i, std::array<bool, roster_places + 1>& seen) {
+        for (size_t o = 0; o < slots_[i].options.size(); ++o) {
+            const size_t place = static_cast<size_t>(slots_[i].options[o].place);
+            if (seen[place]) continue;
+            seen[place] = true;
+            const int other = holder_[place];
+            if (other == -1 || reassign(static_cast<size_t>(other), seen)) {
+                take(i, o);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    int unit_;
+    std::vector<Slot> slots_;
+    std::array<int, roster_places + 1> holder_ = make_free();  // the slot a place fills
+    static std::array<int, roster_places + 1> make_free() {
+        std::array<int, roster_places + 1> a{};
+        a.fill(-1);
+        return a;
+    }
+};
+
+void fill_formation(int unit) {
+    FormationFill(unit).run();
 }
 
 // The specialty codes a special-teams label asks for, best first; 0 ends the list.

@@ -9,11 +9,14 @@
 #include <vector>
 
 #include "draft/player_record.h"
+#include "draft/roster.h"
+#include "draft/team_file.h"
 #include "league/league_table.h"
 #include "merge/index_rebuild.h"
 #include "shell/blank_disk.h"
 #include "support/disk_builder.h"
 #include "support/session.h"
+#include "units/unit_definitions.h"
 
 namespace td::test {
 namespace {
@@ -146,6 +149,20 @@ TEST(DemoDisk, LeagueTeamsAndRostersAgree) {
     EXPECT_EQ(won, lost);
     EXPECT_EQ(drafted, made.drafted);
     EXPECT_LT(drafted, pool);  // free agents are left
+}
+
+TEST(DemoDisk, EveryTeamCanPlay) {
+    Session s;
+    fill_demo_disk({5, demo_default_players});
+    for (int tslot = 1; tslot <= 32; ++tslot) {
+        int incomplete = -1;
+        s.run([&] {
+            load_team(tslot);
+            load_roster();
+            incomplete = count_incomplete_units();
+        });
+        EXPECT_EQ(incomplete, 0) << "team " << tslot;
+    }
 }
 
 // Each player record says what it holds, points only into its files, and its

@@ -105,6 +105,24 @@ TEST(FillUnit, ASmallRosterLeavesTheRestVacant) {
     EXPECT_EQ(places, (std::set<int>{1, 2, 3}));
 }
 
+TEST(FillUnit, AnEarlierSlotGivesUpItsPlayerWhenThatFillsALaterOne) {
+    empty_roster();
+    put_on_roster(1, make_player("GUARDTACKLE", {{7, 9}, {6, 7}}));
+    put_on_roster(2, make_player("TACKLE", {{6, 4}}));
+    put_on_roster(3, make_player("TACKLE2", {{6, 5}}));
+    put_on_roster(4, make_player("GUARD", {{7, 5}}));
+    put_on_roster(5, make_player("CENTRE", {{8, 5}, {7, 3}}));
+    fill_unit(1);
+    // Slot by slot, the guard-tackle would go to LT and leave RG without a guard; he
+    // moves to RG, and the tackles move along.
+    EXPECT_EQ(slot_place(2, 1), 3) << "LT";
+    EXPECT_EQ(slot_place(3, 1), 4) << "LG";
+    EXPECT_EQ(slot_place(4, 1), 5) << "C";
+    EXPECT_EQ(slot_place(5, 1), 1) << "RG";
+    EXPECT_EQ(slot_byte(5, 1, 1), 1) << "by his guard entry";
+    EXPECT_EQ(slot_place(6, 1), 2) << "RT";
+}
+
 TEST(FillUnit, SpecialTeamsPutSpecialistsInTheirSlots) {
     empty_roster();
     // Specialists first on the roster, so that filling in slot order alone would use
