@@ -1,7 +1,9 @@
 #include "draft/demo_players.h"
 
 #include <algorithm>
+#include <cctype>
 #include <numeric>
+#include <string>
 
 #include "draft/demo_names.h"
 
@@ -170,13 +172,21 @@ void draw_locator(DemoPlayer& player, int role, int quality, SeededRandom& rng) 
     }
 }
 
+// Player names are kept in capitals, as the pool list shows them and a search is typed.
+std::string capitals(std::string_view name) {
+    std::string text(name);
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
 DemoPlayer make_player(int role, SeededRandom& rng) {
     DemoPlayer player;
     PlayerRecord& r = player.record;
     const auto first = demo_first_names();
     const auto last = demo_last_names();
-    r.set_first_name(first[static_cast<size_t>(rng.below(static_cast<int>(first.size())))]);
-    r.set_last_name(last[static_cast<size_t>(rng.below(static_cast<int>(last.size())))]);
+    r.set_first_name(
+        capitals(first[static_cast<size_t>(rng.below(static_cast<int>(first.size())))]));
+    r.set_last_name(capitals(last[static_cast<size_t>(rng.below(static_cast<int>(last.size())))]));
     // Three draws make most players middling and few very good or very poor.
     const int quality = rng.below(34) + rng.below(34) + rng.below(34);
     const Profile& p = profiles[static_cast<size_t>(role)];
