@@ -22,6 +22,10 @@ std::string check_disk_number(const std::string& text);
 // status. 1 with a message when the directory holds no team disk.
 int run_on_disk(const std::string& directory, const std::function<void()>& work);
 
+// Makes the directory (when it does not exist) a blank team disk of the number; 0, or 1
+// with a message on standard error, refusing a directory that already holds a disk.
+int make_blank_disk(const std::string& directory, int number);
+
 // Makes the directory when it does not exist; false with a message on standard error
 // when it cannot, or when the path is not a directory.
 bool make_directory(const std::string& directory);

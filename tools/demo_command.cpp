@@ -4,7 +4,6 @@
 #include <string>
 
 #include "commands.h"
-#include "shell/blank_disk.h"
 #include "shell/demo_disk.h"
 
 namespace td::util {
@@ -26,18 +25,8 @@ std::string check_seed(const std::string& text) {
 }
 
 int demo_disk(const DemoOptions& o) {
-    if (!make_directory(o.directory)) return 1;
-    if (holds_team_disk(o.directory)) {
-        std::fprintf(stderr, "teamdisk-util: %s already holds a team disk; nothing was changed\n",
-                     o.directory.c_str());
-        return 1;
-    }
-    std::string error;
     const int number = std::stoi(o.number);
-    if (!create_blank_disk(o.directory, number, error)) {
-        std::fprintf(stderr, "teamdisk-util: %s\n", error.c_str());
-        return 1;
-    }
+    if (const int status = make_blank_disk(o.directory, number); status != 0) return status;
     DemoSummary made;
     const int status = run_on_disk(o.directory, [&] {
         made = fill_demo_disk({o.seed, o.players});

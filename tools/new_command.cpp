@@ -4,7 +4,6 @@
 #include <string>
 
 #include "commands.h"
-#include "shell/blank_disk.h"
 
 namespace td::util {
 
@@ -16,18 +15,8 @@ struct NewOptions {
 };
 
 int new_disk(const NewOptions& o) {
-    if (!make_directory(o.directory)) return 1;
-    if (holds_team_disk(o.directory)) {
-        std::fprintf(stderr, "teamdisk-util: %s already holds a team disk; nothing was changed\n",
-                     o.directory.c_str());
-        return 1;
-    }
-    std::string error;
     const int number = std::stoi(o.number);
-    if (!create_blank_disk(o.directory, number, error)) {
-        std::fprintf(stderr, "teamdisk-util: %s\n", error.c_str());
-        return 1;
-    }
+    if (const int status = make_blank_disk(o.directory, number); status != 0) return status;
     std::printf("blank team disk %d made in %s\n", number, o.directory.c_str());
     return 0;
 }

@@ -42,6 +42,21 @@ bool make_directory(const std::string& directory) {
     return true;
 }
 
+int make_blank_disk(const std::string& directory, int number) {
+    if (!make_directory(directory)) return 1;
+    if (holds_team_disk(directory)) {
+        std::fprintf(stderr, "teamdisk-util: %s already holds a team disk; nothing was changed\n",
+                     directory.c_str());
+        return 1;
+    }
+    std::string error;
+    if (!create_blank_disk(directory, number, error)) {
+        std::fprintf(stderr, "teamdisk-util: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 int run_on_disk(const std::string& directory, const std::function<void()>& work) {
     if (!holds_team_disk(directory)) {
         std::fprintf(stderr, "teamdisk-util: %s holds no team disk (no TEAMDISK file)\n",

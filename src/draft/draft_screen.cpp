@@ -334,18 +334,22 @@ void draft_screen() {
     }
 }
 
-void draft_players() {
-    shell_state.screen_mode = 2;
+int pick_and_load_team() {
     const int tslot = pick_team();
-    if (tslot < 1) return;
+    if (tslot < 1) return tslot;
     // A record TEAMS does not hold starts empty in its own tslot, so that nothing of the
-    // team drafted before can be saved under this one.
+    // team worked on before can be saved under this one.
     current_team() = TeamRecord{};
     current_team().set_tslot(tslot);
     load_team(tslot);
     count_roster_places();
     load_roster();
+    return tslot;
+}
 
+void draft_players() {
+    shell_state.screen_mode = 2;
+    if (pick_and_load_team() < 1) return;
     load_pool();
     load_sort_index(sort_alphabetical);
     sort_index_state.sort_type = sort_alphabetical;

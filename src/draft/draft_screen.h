@@ -16,6 +16,9 @@ struct DraftScreenState {
 extern DraftScreenState draft_screen_state;
 void reset_draft_screen_state();
 
+// Lets the user choose a team, and loads it as the current team with its roster; the
+// tslot, or below 1 when no team was chosen.
+int pick_and_load_team();
 // Main-menu item 2.
 void draft_players();
 // Rows 1 and 2 above the roster, and the unit's name on row 4 when one is given.

@@ -8,7 +8,6 @@
 #include "draft/roster.h"
 #include "draft/team_file.h"
 #include "league/prompts.h"
-#include "league/team_picker.h"
 #include "screen/video.h"
 #include "screen/windows.h"
 #include "shell/disk_files.h"
@@ -215,15 +214,7 @@ void key_loop() {
 
 void unit_editor() {
     shell_state.screen_mode = 3;
-    const int tslot = pick_team();
-    if (tslot < 1) return;
-    // A record TEAMS does not hold starts empty in its own tslot, so that nothing of
-    // another team can be saved under this one.
-    current_team() = TeamRecord{};
-    current_team().set_tslot(tslot);
-    load_team(tslot);
-    count_roster_places();
-    load_roster();
+    if (pick_and_load_team() < 1) return;
 
     choose_unit_type();
     draft_header(unit_name(st().current_unit));
