@@ -51,11 +51,7 @@ int choose_player(int mode) {
 // is dropped whole, so that its scan code is never taken for a letter.
 int read_page_key() {
     for (;;) {
-        const int ch = read_char();
-        if (ch == 0) {
-            read_char();
-            continue;
-        }
+        const int ch = read_typed_char();
         if (ch == 'T' || ch == 't' || ch == key_escape) return ch;
     }
 }

@@ -78,15 +78,6 @@ void move_to(int position) {
     draw_pool_list();
 }
 
-// A search character: extended keys are dropped whole.
-int read_search_char() {
-    for (;;) {
-        const int ch = read_char();
-        if (ch != 0) return ch;
-        read_char();
-    }
-}
-
 }  // namespace
 
 std::array<int, 4> column_order(int pindex, int sort_type) {
@@ -238,7 +229,7 @@ void find_player() {
     std::string text;
     int ch = 0;
     for (;;) {
-        ch = read_search_char();
+        ch = read_typed_char();  // an extended key is dropped whole
         if (ch == key_enter || ch == key_escape) break;
         if (ch == key_backspace) {
             if (!text.empty()) {
