@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -26,13 +27,28 @@ extern const std::array<RebuildList, rebuild_list_count> rebuild_lists;
 // then the 14 key bytes from the first name.
 bool key_name_after(const SortKey& a, const SortKey& b);
 
+// What the twenty lists of a pool are built from, made once for all of them: for each of
+// the players 1..N, his rank in name order (from 0; equal names share one), the rating of
+// his first entry of each position (0 when he has none), and the specialty lists he is in.
+struct IndexPool {
+    std::vector<uint16_t> name_rank;
+    std::array<std::vector<int8_t>, 16> first_rating;  // by position code 1..15; 0 is no list's
+    std::vector<uint8_t> specialty_lists;              // bit n - 16 for list n (16..19)
+    size_t players() const { return name_rank.size(); }
+};
+// The pool of players 1..keys.size(). Players past 65,535, whom a 16-bit entry cannot
+// name, are left out.
+IndexPool index_pool(const std::vector<SortKey>& keys);
+
 // A built list: the pindex values in order, and how many passes the neighbour-swapping
 // sort of these entries makes (the last of them swaps nothing).
 struct BuiltList {
     std::vector<uint16_t> entries;
     int passes = 1;
 };
-// Builds list n (0..19) from the keys of players 1..keys.size().
+// Builds list n (0..19) of the pool.
+BuiltList build_index_list(const IndexPool& pool, int n);
+// The same from the keys, for one list alone.
 BuiltList build_index_list(const std::vector<SortKey>& keys, int n);
 
 // Writes all twenty SRT_ files of the disk in the current directory, showing the pass

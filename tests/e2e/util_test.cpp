@@ -103,6 +103,53 @@ TEST(TeamdiskUtil, DemoMakesAWholeDiskOnceAndRefusesToMakeItAgain) {
     EXPECT_EQ(bytes_of(disk / "PLAYERS.045"), players);
 }
 
+// An 80-byte player record, laid out by hand: the last name and one position entry.
+std::string player_record(const std::string& last_name, int position, int rating) {
+    std::string r(80, '\0');
+    r[0] = static_cast<char>(last_name.size());
+    r.replace(1, last_name.size(), last_name);
+    r[32] = static_cast<char>(position);
+    r[33] = static_cast<char>(rating);
+    return r;
+}
+
+TEST(TeamdiskUtil, RebuildIndexesRewritesEveryIndexOfTheDisk) {
+    TempDir t;
+    const fs::path disk = t.path / "disk";
+    ASSERT_EQ(run("new " + disk.string() + " --number 2045").status, 0);
+    std::ofstream(disk / "PLAYERS.045", std::ios::binary)
+        << player_record("MOORE", 5, 3) << player_record("ADAMS", 5, 7)
+        << player_record("KING", 1, 2);
+    std::ofstream(disk / "SRT_ALP.045", std::ios::binary) << std::string(20, '\x09');
+
+    const Result r = run("rebuild-indexes " + disk.string());
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("sort indexes of " + disk.string() + " rebuilt"), std::string::npos)
+        << r.output;
+    EXPECT_EQ(bytes_of(disk / "SRT_ALP.045"), std::string("\x02\0\x03\0\x01\0", 6));
+    EXPECT_EQ(bytes_of(disk / "SRT_QB.045"), std::string("\x02\0\x01\0", 4));
+    EXPECT_EQ(bytes_of(disk / "SRT_EB.045"), std::string("\x03\0", 2));
+    for (const char* empty : {"SRT_TE.045", "SRT_SS.045", "SRT_KO.045", "SRT_TA.045"})
+        EXPECT_EQ(bytes_of(disk / empty), "") << empty;
+}
+
+TEST(TeamdiskUtil, RebuildIndexesRefusesWhatItCannotRebuild) {
+    TempDir t;
+    const Result no_disk = run("rebuild-indexes " + t.path.string());
+    EXPECT_EQ(no_disk.status, 1);
+    EXPECT_NE(no_disk.output.find("holds no team disk"), std::string::npos) << no_disk.output;
+    EXPECT_TRUE(fs::is_empty(t.path));
+
+    const fs::path disk = t.path / "disk";
+    ASSERT_EQ(run("new " + disk.string() + " --number 2045").status, 0);
+    fs::remove(disk / "PLAYERS.045");
+    const Result no_players = run("rebuild-indexes " + disk.string());
+    EXPECT_EQ(no_players.status, 1);
+    EXPECT_NE(no_players.output.find("could not open PLAYERS.045"), std::string::npos)
+        << no_players.output;
+    EXPECT_EQ(no_players.output.find("rebuilt"), std::string::npos) << no_players.output;
+}
+
 TEST(TeamdiskUtil, UsageAndBadArguments) {
     const Result help = run("--help");
     EXPECT_EQ(help.status, 0);
@@ -122,7 +169,7 @@ TEST(TeamdiskUtil, UsageAndBadArguments) {
           "new " + dir + " --number 12x", std::string("frobnicate"), std::string("demo"),
           "demo " + dir + " --number 999", "demo " + dir + " --players 959",
           "demo " + dir + " --players 1450", "demo " + dir + " --players many",
-          "demo " + dir + " --seed -1"}) {
+          "demo " + dir + " --seed -1", std::string("rebuild-indexes")}) {
         const Result r = run(args);
         EXPECT_EQ(r.status, 2) << args;
     }
