@@ -46,7 +46,8 @@ void append_demo_players(const std::vector<DemoPlayer>& players) {
         for (const StatRecord& stat : player.stats) {
             const size_t k = static_cast<size_t>(stat.kind());
             record.set_stat_ref(stat.kind(), static_cast<int>(stat_next[k]++));
-            add(stat_bytes[k], stat.bytes());
+            stat_bytes[k].insert(stat_bytes[k].end(), stat.bytes.begin(),
+                                 stat.bytes.begin() + static_cast<long>(stat.size()));
         }
         add(player_bytes, record.bytes);
         add(locator_bytes, player.locator);

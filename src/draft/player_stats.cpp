@@ -25,26 +25,26 @@ int32_t tenths_average(int32_t amount, int32_t divisor) {
 
 namespace {
 int32_t pass_divisor(const StatRecord& pass) {
-    return pass.word(pass_field::attempts) + pass.word(pass_field::interceptions);
+    return pass.word(pass_fields::attempts) + pass.word(pass_fields::interceptions);
 }
 }  // namespace
 
 int32_t passing_percentage(const StatRecord& pass) {
     const int32_t divisor = pass_divisor(pass);
-    return divisor == 0 ? 0 : pass.word(pass_field::completions) * 1000 / divisor;
+    return divisor == 0 ? 0 : pass.word(pass_fields::completions) * 1000 / divisor;
 }
 
 int32_t passing_average(const StatRecord& pass) {
-    return tenths_average(pass.word(pass_field::yards), pass_divisor(pass));
+    return tenths_average(pass.word(pass_fields::yards), pass_divisor(pass));
 }
 
 int32_t field_goal_percentage(const StatRecord& kick) {
-    const int32_t attempted = kick.word(kick_field::fg_attempted);
-    return attempted <= 0 ? 0 : kick.word(kick_field::fg_made) * 1000 / attempted;
+    const int32_t attempted = kick.word(kick_fields::field_goals_attempted);
+    return attempted <= 0 ? 0 : kick.word(kick_fields::field_goals_made) * 1000 / attempted;
 }
 
 int32_t total_points(const StatRecord& kick) {
-    return 3 * kick.word(kick_field::fg_made) + kick.word(kick_field::xp_made);
+    return 3 * kick.word(kick_fields::field_goals_made) + kick.word(kick_fields::extra_made);
 }
 
 namespace {
@@ -54,12 +54,12 @@ float clamp_rating_part(float v, float high) {
 }  // namespace
 
 float passer_rating(const StatRecord& pass) {
-    const float att = static_cast<float>(pass.word(pass_field::attempts));
+    const float att = static_cast<float>(pass.word(pass_fields::attempts));
     if (att == 0.0f) return 0.0f;
-    const float comp = static_cast<float>(pass.word(pass_field::completions));
-    const float ints = static_cast<float>(pass.word(pass_field::interceptions));
-    const float yards = static_cast<float>(pass.word(pass_field::yards));
-    const float td = static_cast<float>(pass.word(pass_field::touchdowns));
+    const float comp = static_cast<float>(pass.word(pass_fields::completions));
+    const float ints = static_cast<float>(pass.word(pass_fields::interceptions));
+    const float yards = static_cast<float>(pass.word(pass_fields::yards));
+    const float td = static_cast<float>(pass.word(pass_fields::touchdowns));
     constexpr float most = 2.375f;
     const float a = clamp_rating_part(comp / att * 5.0f - 1.5f, most);
     const float b = clamp_rating_part(td / att * 20.0f, most);
@@ -74,11 +74,9 @@ float passer_rating(const StatRecord& pass) {
 bool read_stat_record(int kind, int stat_ref, StatRecord& record) {
     if (kind == stat_kinds) return true;
     if (kind < 0 || kind > stat_kinds || stat_ref < 1) return false;
-    const StatFileSpec& file_spec = stat_files[static_cast<size_t>(kind)];
-    const size_t size = static_cast<size_t>(file_spec.record_size);
-    record = StatRecord{};
-    DiskFile file = open_disk_file(file_spec.base);
-    return file.read_record(stat_ref, record.bytes.data(), size) == size;
+    record = StatRecord(kind);
+    DiskFile file = open_disk_file(stat_files[static_cast<size_t>(kind)].base);
+    return file.read_record(stat_ref, record.bytes.data(), record.size()) == record.size();
 }
 
 namespace {
@@ -104,14 +102,14 @@ constexpr std::array<BlockText, stat_block_kinds> block_texts = {{
 
 // Rushing, receiving, kickoff returns and interceptions share their layout and format.
 void yards_values(const StatRecord& r) {
-    using namespace rush_field;
+    using namespace return_fields;
     screen_printf("%3d    %5d    %2d     %2d    %s", r.word(count), r.word(yards),
                   r.word(touchdowns), r.word(longest),
                   format_tenths(tenths_average(r.word(yards), r.word(count))).c_str());
 }
 
 void pass_values(const StatRecord& r) {
-    using namespace pass_field;
+    using namespace pass_fields;
     screen_printf("%3d  %4d  %2d  %s %5d %s  %2d  %2d  %3d/%-3d  %5.1f", r.word(attempts),
                   r.word(completions), r.word(interceptions),
                   format_tenths(passing_percentage(r)).c_str(), r.word(yards),
@@ -120,29 +118,29 @@ void pass_values(const StatRecord& r) {
 }
 
 void punt_return_values(const StatRecord& r) {
-    using namespace punt_return_field;
+    using namespace punt_return_fields;
     screen_printf("%3d    %5d    %2d     %2d    %2d    %s", r.word(returns), r.word(yards),
                   r.word(touchdowns), r.word(longest), r.word(fair_catches),
                   format_tenths(tenths_average(r.word(yards), r.word(returns))).c_str());
 }
 
 void punt_values(const StatRecord& r) {
-    using namespace punt_field;
+    using namespace punt_fields;
     screen_printf("%3d    %5d    %2d    %2d    %2d    %2d    %s", r.word(punts), r.word(yards),
                   r.word(touchbacks), r.word(longest), r.word(blocked), r.word(inside_20),
                   format_tenths(tenths_average(r.word(yards), r.word(punts))).c_str());
 }
 
 void kick_values(const StatRecord& r) {
-    using namespace kick_field;
+    using namespace kick_fields;
     auto made = [&](int range) { return r.word(range_made(range)); };
     auto attempted = [&](int range) { return r.word(range_attempted(range)); };
     screen_printf(
         "%2d-%-2d  %2d-%-2d  %2d-%-2d  %2d-%-2d  %2d-%-2d  %2d %s %3d  %3d  %3d  %3d  %3d", made(0),
         attempted(0), made(1), attempted(1), made(2), attempted(2), made(3), attempted(3), made(4),
         attempted(4), r.word(longest), format_tenths(field_goal_percentage(r)).c_str(),
-        r.word(fg_attempted), r.word(fg_made), r.word(xp_attempted), r.word(xp_made),
-        total_points(r));
+        r.word(field_goals_attempted), r.word(field_goals_made), r.word(extra_attempted),
+        r.word(extra_made), total_points(r));
 }
 
 void sack_values(int sacks_value) {

@@ -7,46 +7,11 @@
 #include <string>
 
 #include "draft/player_record.h"
-#include "platform/bytes.h"
+#include "draft/stat_records.h"
 
 namespace td {
 
 constexpr int stat_block_kinds = stat_kinds + 1;  // kind 8: sacks, from the record
-constexpr int stat_record_limit = 32;             // the longest ST_ record (ST_PK)
-
-// One ST_ record: signed 16-bit little-endian words by byte offset.
-class StatRecord {
-public:
-    std::array<uint8_t, stat_record_limit> bytes{};
-    int word(int offset) const { return le16(&bytes[static_cast<size_t>(offset)]); }
-};
-
-// Field offsets of the records by kind.
-namespace rush_field {  // ST_RUSH; ST_REC, ST_KRET and ST_INT share the layout
-constexpr int count = 0, yards = 2, touchdowns = 4, longest = 6;
-}
-namespace pass_field {  // ST_PASS
-constexpr int attempts = 0, completions = 2, interceptions = 4, yards = 6, touchdowns = 8,
-              longest = 10, sacked = 12, sack_yards = 14;
-}
-namespace punt_return_field {  // ST_PRET
-constexpr int returns = 0, fair_catches = 2, yards = 4, touchdowns = 6, longest = 8;
-}
-namespace punt_field {  // ST_PUNT
-constexpr int punts = 0, yards = 2, inside_20 = 4, touchbacks = 6, blocked = 8, longest = 10;
-}
-namespace kick_field {  // ST_PK
-constexpr int xp_attempted = 0, xp_made = 2, longest = 4;
-constexpr int range_attempted(int range) {  // range 0..4: 1-19 .. 50+
-    return 6 + 4 * range;
-}
-constexpr int range_made(int range) {
-    return 8 + 4 * range;
-}
-constexpr int fg_attempted = 28, fg_made = 30;
-}  // namespace kick_field
-static_assert(kick_field::fg_made + 2 == stat_record_limit);
-
 // Tenths as text: "0.0" for 0, otherwise "%c%2d.%d" of the sign ('-' or a blank) and the
 // whole and tenth parts of the magnitude.
 std::string format_tenths(int32_t tenths);

@@ -2,10 +2,12 @@
 // record per player and kind, which a player record points at by its stat_ref.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "draft/player_record.h"
+#include "platform/bytes.h"
 
 namespace td {
 
@@ -51,22 +53,27 @@ constexpr int field_goals_attempted = 28, field_goals_made = 30;
 constexpr int ranges = 5;
 }  // namespace kick_fields
 
+// One ST_ record: signed 16-bit words by byte offset, room for the longest kind (ST_PK).
 class StatRecord {
 public:
-    explicit StatRecord(int kind)
-        : kind_(kind),
-          bytes_(static_cast<size_t>(stat_files[static_cast<size_t>(kind)].record_size)) {}
+    static constexpr int largest_size = 32;
+
+    StatRecord() = default;
+    explicit StatRecord(int kind) : kind_(kind) {}
+
+    std::array<uint8_t, largest_size> bytes{};
 
     int kind() const { return kind_; }
-    const std::vector<uint8_t>& bytes() const { return bytes_; }
-    int word(int offset) const { return le16(&bytes_.at(static_cast<size_t>(offset))); }
-    void set_word(int offset, int value) {
-        set_le16(&bytes_.at(static_cast<size_t>(offset)), value);
+    // The record's length in its file.
+    size_t size() const {
+        return static_cast<size_t>(stat_files[static_cast<size_t>(kind_)].record_size);
     }
+    int word(int offset) const { return le16(&bytes[static_cast<size_t>(offset)]); }
+    void set_word(int offset, int value) { set_le16(&bytes[static_cast<size_t>(offset)], value); }
 
 private:
-    int kind_;
-    std::vector<uint8_t> bytes_;
+    int kind_ = 0;
 };
+static_assert(kick_fields::field_goals_made + 2 == StatRecord::largest_size);
 
 }  // namespace td
