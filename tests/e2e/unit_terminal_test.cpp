@@ -1,4 +1,8 @@
 // The unit editor in a real terminal, through main-menu item 3.
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
 #include "e2e/pty_terminal.h"
 #include "support/disk_builder.h"
 #include "support/draft_disk.h"
@@ -59,6 +63,46 @@ TEST(UnitTerminal, SubstituteFillAndLeaveThroughItemThree) {
     EXPECT_EQ(teams.at(unit_table + 26 * 2), 7) << "slot 3 of unit 1";
     EXPECT_EQ(teams.at(unit_table + 26 * 2 + 1), 1);
     EXPECT_EQ(teams.at(unit_table + 26 * 1), 6) << "slot 2 of unit 1, filled";
+}
+
+// The demo teams come with every unit filled: a slot dropped and filled again is the same
+// player, and leaving gives no warning.
+TEST(UnitTerminal, TheDemoDisksTeamsAreComplete) {
+    TempDir tmp;
+    const fs::path dir = tmp.path / "demo";
+    const std::string make =
+        std::string(TEAMDISK_UTIL_BINARY) + " demo " + dir.string() + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    auto teams_bytes = [&] {
+        std::ifstream in(dir / "TEAMS.001", std::ios::binary);
+        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::vector<uint8_t> before = teams_bytes();
+
+    Options o;
+    o.dir = dir.string();
+    Terminal t(o);
+    ASSERT_TRUE(t.wait_text(15, 35, "Version 1.0")) << t.dump();
+    t.send(" ");
+    ASSERT_TRUE(t.wait_text(12, 26, "1.  Create Teams & Leagues")) << t.dump();
+    t.send("3");
+    t.send("\r\r\r");
+    ASSERT_TRUE(t.wait_text(7, 27, " Choose Unit Type ")) << t.dump();
+    t.send("a");
+    ASSERT_TRUE(t.wait_text(4, 1, "Standard Offense")) << t.dump();
+    const std::string first_slot = t.text(7, 2, 16);
+    EXPECT_NE(first_slot.substr(6), std::string(10, ' ')) << "slot 1 holds a player";
+    t.send("d");
+    ASSERT_TRUE(t.wait_text(7, 7, std::string(10, ' '))) << t.dump();
+    t.send("f");
+    ASSERT_TRUE(t.wait_text(7, 2, first_slot)) << t.dump();
+
+    t.send_lone_escape();
+    ASSERT_TRUE(t.wait_text(12, 26, "1.  Create Teams & Leagues")) << t.dump();
+    EXPECT_FALSE(t.shows("WARNING")) << t.dump();
+    t.send("7");
+    EXPECT_TRUE(exited_with(t.wait_exit(), 0));
+    EXPECT_EQ(teams_bytes(), before);
 }
 
 }  // namespace
