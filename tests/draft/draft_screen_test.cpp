@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -209,6 +211,22 @@ TEST(DraftScreen, EscRightAfterOpeningSavesTheTeamAndADamagedCountIsMended) {
     EXPECT_EQ(after.at(team_record_at(disk.tslot) + 33), 3);
     before.at(team_record_at(disk.tslot) + 33) = 3;
     EXPECT_EQ(after, before);
+}
+
+TEST(DraftScreen, ATeamWithoutARecordStartsEmptyInItsOwnSlot) {
+    Session s;
+    DraftDisk disk(s, {2, 4, 5});
+    const std::vector<uint8_t> teams = s.file("TEAMS");
+    s.write_file("TEAMS", {});
+    // What an earlier function left as the current team must not be saved for this one.
+    current_team().bytes = std::array<uint8_t, 514>{};
+    std::copy_n(teams.begin() + static_cast<long>(team_record_at(disk.tslot)), 514,
+                current_team().bytes.begin());
+    current_team().set_tslot(disk.tslot);
+    ASSERT_EQ(open_draft(s, {Esc}).outcome, Outcome::returned);
+    std::vector<uint8_t> expected(514, 0);
+    expected[32] = static_cast<uint8_t>(disk.tslot);
+    EXPECT_EQ(s.file("TEAMS"), expected);
 }
 
 TEST(DraftScreen, ReopeningShowsThePoolAlphabeticallyAgain) {
