@@ -6,7 +6,7 @@ dir=build
 flags=()
 if [ "${1:-}" = "--sanitize" ]; then
     dir=build-sanitize
-    flags=(-DTEAMDISK_SANITIZE=ON)
+    flags=(-DTEAMDISK_SANITIZE=ON -DTEAMDISK_BENCH=OFF)  # benchmarks are not run there
 fi
 cmake -S . -B "$dir" -G Ninja "${flags[@]}" >/dev/null
 cmake --build "$dir"
