@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <optional>
 
 #include "platform/program_end.h"
 #include "screen/video.h"
@@ -39,18 +40,34 @@ std::string disk_file_name(const char* base, int disk_number) {
     return name;
 }
 
-int read_disk_number() {
+namespace {
+// The number in TEAMDISK; none when there is no TEAMDISK to read.
+std::optional<int> teamdisk_number() {
     // Only read: a write-protected team disk still works.
     File teamdisk = dos::open_existing("TEAMDISK", false);
-    if (!teamdisk.is_open()) {
+    if (!teamdisk.is_open()) return std::nullopt;
+    uint8_t bytes[4] = {};
+    int64_t n = teamdisk.read(bytes, sizeof bytes);
+    return parse_disk_number(bytes, n > 0 ? static_cast<size_t>(n) : 0);
+}
+bool usable(int number) {
+    return number >= lowest_disk_number && number <= highest_disk_number;
+}
+}  // namespace
+
+int usable_disk_number() {
+    const std::optional<int> number = teamdisk_number();
+    return number && usable(*number) ? *number : 0;
+}
+
+int read_disk_number() {
+    const std::optional<int> read = teamdisk_number();
+    if (!read) {
         dos::console_error("\ncould not open TEAMDISK\n");
         end_program(1);
     }
-    uint8_t bytes[4] = {};
-    int64_t n = teamdisk.read(bytes, sizeof bytes);
-    teamdisk.close();
-    const int number = parse_disk_number(bytes, n > 0 ? static_cast<size_t>(n) : 0);
-    if (number < lowest_disk_number || number > highest_disk_number) {
+    const int number = *read;
+    if (!usable(number)) {
         dos::console_error("\nTEAMDISK does not hold a disk number from 1000 to 2999\n");
         end_program(1);
     }

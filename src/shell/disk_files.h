@@ -17,6 +17,10 @@ constexpr int highest_disk_number = 2999;
 // an optional sign, then digits). Ends the program when TEAMDISK cannot be opened or
 // holds no disk number this program can name files by.
 int read_disk_number();
+// The disk number of the team disk in the current directory, or 0 when there is none this
+// program can use (no TEAMDISK, or no number from 1000 to 2999 in it). Never ends the
+// program.
+int usable_disk_number();
 // The digits rule alone, for the bytes of a TEAMDISK file.
 int parse_disk_number(const uint8_t* bytes, size_t count);
 int disk_extension(int disk_number);
