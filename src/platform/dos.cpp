@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cerrno>
 #include <utility>
+#include <vector>
 
 #include "platform/platform.h"
 #include "platform/program_end.h"
@@ -132,6 +133,11 @@ File open_or_create(std::string_view name) {
 
 bool change_directory(const std::string& path) {
     return !path.empty() && chdir(path.c_str()) == 0;
+}
+
+std::string current_directory() {
+    std::vector<char> buffer(4096);
+    return getcwd(buffer.data(), buffer.size()) ? std::string(buffer.data()) : std::string();
 }
 
 bool select_drive(char) {

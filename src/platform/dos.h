@@ -50,6 +50,8 @@ File open_existing(std::string_view name, bool writable);
 File open_or_create(std::string_view name);
 
 bool change_directory(const std::string& path);
+// The current directory's full path; empty when it cannot be told.
+std::string current_directory();
 
 // There are no drive letters here: selecting one always fails.
 bool select_drive(char letter);

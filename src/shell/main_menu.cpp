@@ -2,10 +2,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "platform/dos.h"
 #include "platform/program_end.h"
 #include "screen/video.h"
 #include "screen/windows.h"
+#include "shell/disk_files.h"
 #include "shell/locators.h"
 #include "shell/shell_state.h"
 
@@ -34,6 +37,24 @@ void print_credit_line(const char* text) {
     const int length = static_cast<int>(std::strlen(text));
     const int left = (79 - length) / 2;
     screen_printf("%*s%s%*s", left, "", text, 79 - length - left, "");
+}
+
+// The bottom row: which team disk the functions work on, as a merge may have moved the
+// program to another one. A long directory loses its start.
+void disk_line() {
+    const int number = usable_disk_number();
+    const std::string lead =
+        number ? "Team disk " + std::to_string(number) + " in " : std::string("No team disk in ");
+    std::string directory = dos::current_directory();
+    const size_t room = 79 - lead.size();
+    if (directory.size() > room)
+        directory = "..." + directory.substr(directory.size() - (room - 3));
+    // The menu's cursor stays where its text ended.
+    const int row = cursor_row(), column = cursor_column();
+    set_colour(shell_state.normal_colour, 0);
+    set_cursor(25, 1);
+    screen_printf("%s%s", lead.c_str(), directory.c_str());
+    set_cursor(row, column);
 }
 
 }  // namespace
@@ -72,6 +93,7 @@ int main_menu() {
         "\n\t1.  Create Teams & Leagues\n\t2.  Draft Players for a Team\n\t3.  Set up Team Units\n"
         "\t4.  Duplicate Leagues\n\t5.  Duplicate Teams\n\t6.  Merge Teams from other Disks\n\t7.  "
         "Exit ");
+    disk_line();
     int item = 0;
     while (item == 0) {
         const int ch = read_char();

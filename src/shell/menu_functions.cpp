@@ -3,6 +3,7 @@
 #include "dupe/duplicate_league.h"
 #include "dupe/duplicate_team.h"
 #include "league/league_editor.h"
+#include "merge/merge_transfer.h"
 #include "shell/main_menu.h"
 #include "units/unit_editor.h"
 
@@ -16,7 +17,7 @@ MenuFunction menu_function(int item) {
         unit_editor,               // 3 Set up Team Units
         duplicate_league,          // 4 Duplicate Leagues
         duplicate_team,            // 5 Duplicate Teams
-        nullptr,                   // 6 Merge Teams from other Disks
+        merge_team,                // 6 Merge Teams from other Disks
     };
     return item >= 1 && item <= 6 ? functions[item] : nullptr;
 }

@@ -9,6 +9,8 @@
 #include "league/league_table.h"
 #include "league/prompts.h"
 #include "league/team_slots.h"
+#include "merge/merge_paths.h"
+#include "merge/merge_transfer.h"
 #include "platform/platform.h"
 #include "screen/screen_state.h"
 #include "shell/locators.h"
@@ -31,6 +33,8 @@ void reset_program_state() {
     reset_draft_screen_state();
     reset_player_card_state();
     reset_prompt_state();
+    reset_merge_path_state();
+    reset_merge_state();
     reset_unit_editor_state();
 }
 

@@ -1,0 +1,122 @@
+#include "merge/merge_paths.h"
+
+#include <cctype>
+
+#include "league/prompts.h"
+#include "platform/dos.h"
+#include "screen/video.h"
+#include "screen/windows.h"
+#include "shell/disk_files.h"
+
+namespace td {
+
+MergePathState merge_path_state;
+void reset_merge_path_state() {
+    merge_path_state = MergePathState{};
+}
+
+namespace {
+
+const char* disk_word(MergeDisk which) {
+    return which == MergeDisk::from ? "FROM" : "TO";
+}
+
+std::string& path_of(MergeDisk which) {
+    return which == MergeDisk::from ? merge_path_state.from_path : merge_path_state.to_path;
+}
+
+}  // namespace
+
+bool merge_path_char_ok(int ch) {
+    return path_char_ok(ch) || ch == '/' || ch == '.';
+}
+
+int choose_merge_paths() {
+    set_colour(9, 0);
+    const int heading = open_window(1, 15, 3, 65);
+    window_print(heading, "  Choose Paths to merge FROM and TO:   ");
+    int from_window = -1, to_window = -1;
+    if (read_merge_path(MergeDisk::from, merge_path_state.from_path, from_window) != 0) {
+        close_window(from_window);
+        close_window(heading);
+        return -1;
+    }
+    if (read_merge_path(MergeDisk::to, merge_path_state.to_path, to_window) != 0) {
+        close_window(to_window);
+        close_window(from_window);
+        close_window(heading);
+        return -1;
+    }
+    close_window(from_window);
+    close_window(to_window);
+    close_window(heading);
+    return 0;
+}
+
+int read_merge_path(MergeDisk which, std::string& destination, int& window) {
+    const bool from = which == MergeDisk::from;
+    if (from)
+        set_colour(14, 5);
+    else
+        set_colour(11, 1);
+    const int row = from ? 5 : 10;
+    window = open_window(row, 15, row + 2, 65);
+    double_frame(row, 15, row + 2, 65);
+    window_print(window, format_message(" Path to Merge %s: ", disk_word(which)));
+    std::string text;
+    for (;;) {
+        // An extended key is dropped whole: its scan code is no typed letter.
+        int ch = read_typed_char();
+        if (ch == key_escape) return -1;
+        if (ch == key_enter) break;
+        if (ch == key_backspace) {
+            if (!text.empty()) {
+                screen_printf("%c %c", key_backspace, key_backspace);
+                text.pop_back();
+            }
+        } else if (merge_path_char_ok(ch) && static_cast<int>(text.size()) < merge_path_limit) {
+            if (ch == '\\') ch = '/';  // paths written for DOS
+            screen_printf("%c", ch);
+            text += static_cast<char>(ch);
+        }
+    }
+    destination = text;
+    return 0;
+}
+
+int switch_to_disk(MergeDisk which) {
+    const std::string& path = path_of(which);
+    set_colour(15, 9);
+    const int window = open_window(10, 5, 13, 75);
+    window_print(window, format_message("Make sure your %s team disk is located in ",
+                                        which == MergeDisk::from ? "FROM" : "TARGET/TO"));
+    window_print(window, path.c_str());
+    const int key = read_typed_char();
+    close_window(window);
+    if (key == key_escape) return -1;
+
+    const size_t start = path.find_first_not_of(' ');
+    const std::string directory = start == std::string::npos ? "" : path.substr(start);
+    if (directory.size() >= 2 && std::isalpha(static_cast<unsigned char>(directory[0])) &&
+        directory[1] == ':') {
+        // There are no drives here to select.
+        message_box(" ERROR - changing drive ");
+        return -1;
+    }
+    // An empty path keeps the disk the program is on.
+    const std::string back = dos::current_directory();
+    if (!directory.empty() && !dos::change_directory(directory)) {
+        message_box(" ERROR - changing directory ");
+        return -1;
+    }
+    if (usable_disk_number() == 0) {
+        dos::change_directory(back);
+        message_box(
+            format_message(" No team disk in %.40s: no TEAMDISK with a number from 1000 to 2999 ",
+                           directory.empty() ? "." : directory.c_str()));
+        return -1;
+    }
+    return 0;
+}
+
+}  // namespace td

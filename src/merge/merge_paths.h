@@ -1,0 +1,34 @@
+// The two places of a merge: the FROM and TO paths the user types, and moving the program
+// to the team disk in each.
+#pragma once
+
+#include <string>
+
+namespace td {
+
+enum class MergeDisk { from, to };
+
+constexpr int merge_path_limit = 40;
+
+struct MergePathState {
+    std::string from_path;
+    std::string to_path;
+};
+extern MergePathState merge_path_state;
+void reset_merge_path_state();
+
+// True for the characters a path may hold: those of path_char_ok, and / and . which every
+// path here needs. A backslash is kept as /.
+bool merge_path_char_ok(int ch);
+
+// 0 when both paths were entered, -1 on Esc in either prompt.
+int choose_merge_paths();
+// The path prompt: 0 on Enter with the text in destination, -1 on Esc. The window it
+// opened is left in window for the caller to close.
+int read_merge_path(MergeDisk which, std::string& destination, int& window);
+// Asks for the disk and makes its directory current: 0 when the team disk there is
+// current, -1 (with a message, the directory as it was) when the user pressed Esc, the
+// path names a drive, the directory cannot be entered or holds no usable team disk.
+int switch_to_disk(MergeDisk which);
+
+}  // namespace td

@@ -1,0 +1,360 @@
+#include "merge/merge_transfer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "draft/roster.h"
+#include "league/league_table.h"
+#include "league/prompts.h"
+#include "league/team_picker.h"
+#include "merge/index_rebuild.h"
+#include "merge/merge_paths.h"
+#include "platform/dos.h"
+#include "screen/video.h"
+#include "screen/windows.h"
+#include "shell/disk_files.h"
+#include "shell/locators.h"
+#include "shell/shell_state.h"
+
+namespace td {
+
+MergeState merge_state;
+void reset_merge_state() {
+    merge_state = MergeState{};
+}
+
+namespace {
+
+constexpr int pool_capacity = 1449;  // the players a team disk's pool holds
+constexpr int rpkcol_block = 200;    // records of RPKCOL compared at a time
+
+MergeSource& src() {
+    return merge_state.source;
+}
+
+RatingColumnItem& item(int i, int row) {
+    return src().items[static_cast<size_t>(3 * (i - 1) + row)];
+}
+
+std::string last_name_of(const PlayerRecord& r) {
+    return std::string(r.last_name());
+}
+
+// A refusal: the message, and the merge ends with nothing written.
+int refuse(const char* message) {
+    message_box(message);
+    return -1;
+}
+
+int64_t records_in(const char* base, int record_size) {
+    return open_disk_file(base).record_count(static_cast<size_t>(record_size));
+}
+
+// Checks the team's roster: places 1..n hold players of PLAYERS, the rest are empty.
+int check_roster(int64_t players) {
+    const TeamRecord& team = src().team;
+    if (src().n > roster_places) return refuse(" The team's roster holds more than 44 players ");
+    for (int p = 1; p <= roster_places; ++p) {
+        const int pindex = team.roster_player(p);
+        if ((p <= src().n) != (pindex != 0))
+            return refuse(" The team's roster has gaps: it cannot be merged ");
+        if (p <= src().n && (pindex < 0 || pindex > players))
+            return refuse(format_message(" Roster place %d names player %d, who is not in PLAYERS ",
+                                         p, pindex));
+    }
+    return 0;
+}
+
+// Every record a player refers to must be in its file on the FROM disk.
+int check_references(const PlayerRecord& r, int64_t rpkcol_records,
+                     const std::array<int64_t, stat_kinds>& stat_records) {
+    for (int row = 0; row < rpkcol_rows; ++row) {
+        const int ref = r.rpkcol_ref(row);
+        if (ref < 1 || ref > rpkcol_records)
+            return refuse(format_message(" %s: rating column %d is not in RPKCOL ",
+                                         last_name_of(r).c_str(), ref));
+    }
+    for (int k = 0; k < stat_kinds; ++k) {
+        const int ref = r.stat_ref(k);
+        if (ref > stat_records[static_cast<size_t>(k)])
+            return refuse(format_message(" %s: record %d is not in %s ", last_name_of(r).c_str(),
+                                         ref, stat_files[static_cast<size_t>(k)].base));
+    }
+    return 0;
+}
+
+}  // namespace
+
+int read_merge_source() {
+    LeagueState& st = league_state;
+    std::array<uint8_t, league_entry_size> entry{};
+    open_disk_file("LEAGUE").read_at(static_cast<int64_t>(st.current_league) * league_entry_size,
+                                     entry.data(), entry.size());
+    if (entry[0] == 0) {
+        dos::console_error("\n  corrupted league structure\n");
+        return -1;
+    }
+    const League league(entry.data());
+    const TeamPlace place = league.conference(st.current_conference)
+                                .division(st.current_division)
+                                .place(st.current_place);
+    std::memcpy(src().team_place.data(), place.bytes(), team_place_size);
+
+    const int tslot = place.tslot();
+    if (open_disk_file("TEAMS").read_record(tslot, src().team.bytes.data(), team_record_size) !=
+        team_record_size)
+        return refuse(" The team's record is not in TEAMS: it cannot be merged ");
+    src().n = src().team.roster_count();
+    const int64_t players = records_in("PLAYERS", player_record_size);
+    if (check_roster(players) != 0) return -1;
+    const int n = src().n;
+
+    src().players.assign(static_cast<size_t>(n), PlayerRecord{});
+    {
+        DiskFile file = open_disk_file("PLAYERS");
+        for (int i = 1; i <= n; ++i)
+            file.read_record(src().team.roster_player(i), src().players[i - 1u].bytes.data(),
+                             player_record_size);
+    }
+    const int64_t rpkcol_records = records_in("RPKCOL", rpkcol_record_size);
+    std::array<int64_t, stat_kinds> stat_records{};
+    for (int k = 0; k < stat_kinds; ++k)
+        stat_records[static_cast<size_t>(k)] =
+            records_in(stat_files[static_cast<size_t>(k)].base,
+                       stat_files[static_cast<size_t>(k)].record_size);
+    for (const PlayerRecord& r : src().players)
+        if (check_references(r, rpkcol_records, stat_records) != 0) return -1;
+
+    src().locators.assign(static_cast<size_t>(n), {});
+    {
+        // An entry LOCATORS does not hold counts as zero.
+        DiskFile file = open_disk_file("LOCATORS");
+        for (int i = 1; i <= n; ++i)
+            file.read_record(src().team.roster_player(i), src().locators[i - 1u].data(),
+                             locator_entry_size);
+    }
+    src().items.assign(static_cast<size_t>(3 * n), RatingColumnItem{});
+    {
+        DiskFile file = open_disk_file("RPKCOL");
+        for (int i = 1; i <= n; ++i)
+            for (int row = 0; row < rpkcol_rows; ++row)
+                file.read_record(src().players[i - 1u].rpkcol_ref(row), item(i, row).bytes.data(),
+                                 rpkcol_record_size);
+    }
+    for (PlayerRecord& r : src().players) {
+        for (int k = 0; k < stat_kinds; ++k) {
+            if (r.stat_ref(k) <= 0) continue;
+            StatRecord record(k);
+            open_disk_file(stat_files[static_cast<size_t>(k)].base)
+                .read_record(r.stat_ref(k), record.bytes.data(), record.size());
+            auto& list = src().stat_lists[static_cast<size_t>(k)];
+            list.push_back(record);
+            r.set_stat_ref(k, static_cast<int>(list.size()));
+        }
+    }
+    return 0;
+}
+
+int choose_target_division() {
+    const Conference conference = current_conference_entry();
+    bool any = false;
+    for (int d = 0; d < divisions_per_conference; ++d) any = any || conference.division(d).exists();
+    if (!any) return refuse(" This conference has no division to put the team in ");
+
+    set_colour(15, 1);
+    const int window = open_window(9, 10, 15, 70);
+    double_frame(9, 10, 15, 70);
+    window_print(window, " Select TARGET division to place MERGE team in ");
+    // Each division that exists, under its own number.
+    for (int d = 0; d < divisions_per_conference; ++d) {
+        const Division division = conference.division(d);
+        if (!division.exists()) continue;
+        set_cursor(d + 11, 20);
+        const std::string name(division.name());
+        screen_printf(" %d)  %s ", d + 1, name.c_str());
+    }
+    int chosen = -1;
+    while (chosen == -1) {
+        const int ch = read_typed_char();
+        if (ch == key_escape) break;
+        const int d = ch - '1';
+        if (d >= 0 && d < divisions_per_conference && conference.division(d).exists()) chosen = d;
+    }
+    close_window(window);
+    return chosen;
+}
+
+int choose_merge_target() {
+    LeagueState& st = league_state;
+    load_league_table();
+    set_colour(15, 1);
+    const int window = open_window(1, 15, 4, 65);
+    double_frame(1, 15, 4, 65);
+    window_print(window, "  Select TARGET league/conf/div to put MERGE team in ");
+    int result = pick_league();
+    if (result == 0) {
+        load_team_name_cache();
+        conference_overview(st.current_league);
+        result = choose_conference();
+    }
+    close_window(window);
+    clear_screen();
+    if (result == 0) {
+        for (int d = 0; d < divisions_per_conference; ++d)
+            standings_view(st.current_league, st.current_conference, d);
+        const int division = choose_target_division();
+        if (division >= 0)
+            st.current_division = division;
+        else
+            result = -1;
+        clear_screen();
+    }
+    free_team_name_cache();
+    return result;
+}
+
+int check_merge_target() {
+    static const char* const written[] = {"TSLOTS",  "RPKCOL",   "TEAMS",
+                                          "PLAYERS", "LOCATORS", "LEAGUE"};
+    for (const char* base : written)
+        if (!dos::find_file(disk_file_name(base)))
+            return refuse(
+                format_message(" %s is missing on the TARGET disk ", disk_file_name(base).c_str()));
+    for (const StatFileSpec& f : stat_files)
+        if (!dos::find_file(disk_file_name(f.base)))
+            return refuse(format_message(" %s is missing on the TARGET disk ",
+                                         disk_file_name(f.base).c_str()));
+    if (current_division_entry().team_count() >= places_per_division)
+        return refuse("Target Division is Full!  Delete a Team First");
+    if (open_disk_file("RPKCOL").size() % rpkcol_record_size != 0)
+        return refuse(" RPKCOL file was already corrupt! ");
+    const int64_t players = records_in("PLAYERS", player_record_size);
+    if (players + src().n > pool_capacity)
+        return refuse(
+            format_message(" The TARGET pool holds %lld players: %d more would pass "
+                           "its %d ",
+                           static_cast<long long>(players), src().n, pool_capacity));
+    return 0;
+}
+
+void renumber_merge_team() {
+    const int base = static_cast<int>(records_in("PLAYERS", player_record_size));
+    for (int i = 1; i <= src().n; ++i) src().team.set_roster_player(i, base + i);
+    src().team.set_tslot(src().tslot);
+    const int disk = read_disk_number();
+    for (PlayerRecord& r : src().players) r.set_player_disk(disk);
+    TeamPlace(src().team_place.data()).set_tslot(src().tslot);
+}
+
+int match_rating_columns() {
+    DiskFile file = open_disk_file("RPKCOL");
+    const int64_t length = file.size();
+    if (length % rpkcol_record_size != 0) {
+        message_box(" RPKCOL file was already corrupt! ");
+        return -1;
+    }
+    const int64_t total = length / rpkcol_record_size;
+    std::vector<uint8_t> block(static_cast<size_t>(rpkcol_block) * rpkcol_record_size);
+    for (int64_t b = 0; b * rpkcol_block < total; ++b) {
+        std::fill(block.begin(), block.end(), 0);
+        const int64_t m = std::min<int64_t>(rpkcol_block, total - b * rpkcol_block);
+        file.read_at(b * rpkcol_block * rpkcol_record_size, block.data(),
+                     static_cast<size_t>(m) * rpkcol_record_size);
+        // A later identical record replaces a match in an earlier block.
+        for (RatingColumnItem& it : src().items) {
+            for (int64_t k = 1; k <= m; ++k) {
+                if (std::memcmp(it.bytes.data(),
+                                &block[static_cast<size_t>(k - 1) * rpkcol_record_size],
+                                rpkcol_record_size) == 0) {
+                    it.found = true;
+                    it.target = static_cast<int>(rpkcol_block * b + k);
+                    break;
+                }
+            }
+        }
+    }
+    int64_t next = total;
+    for (RatingColumnItem& it : src().items)
+        if (!it.found) it.target = static_cast<int>(++next);
+    for (int i = 1; i <= src().n; ++i)
+        for (int row = 0; row < rpkcol_rows; ++row)
+            src().players[i - 1u].set_rpkcol_ref(row, item(i, row).target);
+    return 0;
+}
+
+void write_merge_target() {
+    // Each file gets its records where their new numbers say, which is its end on a
+    // disk whose files hold whole records.
+    {
+        DiskFile file = open_disk_file("RPKCOL");
+        for (const RatingColumnItem& it : src().items)
+            if (!it.found) file.write_record(it.target, it.bytes.data(), rpkcol_record_size);
+    }
+    open_disk_file("TEAMS").write_record(src().tslot, src().team.bytes.data(), team_record_size);
+    for (PlayerRecord& r : src().players) {
+        for (int k = 0; k < stat_kinds; ++k) {
+            if (r.stat_ref(k) <= 0) continue;
+            const StatRecord& record =
+                src().stat_lists[static_cast<size_t>(k)][static_cast<size_t>(r.stat_ref(k) - 1)];
+            DiskFile file = open_disk_file(stat_files[static_cast<size_t>(k)].base);
+            const int64_t c = file.record_count(record.size());
+            file.write_record(c + 1, record.bytes.data(), record.size());
+            r.set_stat_ref(k, static_cast<int>(c + 1));
+        }
+    }
+    {
+        DiskFile file = open_disk_file("PLAYERS");
+        for (int i = 1; i <= src().n; ++i)
+            file.write_record(src().team.roster_player(i), src().players[i - 1u].bytes.data(),
+                              player_record_size);
+    }
+    {
+        DiskFile file = open_disk_file("LOCATORS");
+        for (int i = 1; i <= src().n; ++i)
+            file.write_record(src().team.roster_player(i), src().locators[i - 1u].data(),
+                              locator_entry_size);
+    }
+    // The team after the division's last occupied place; the division is then sorted by
+    // standing and the league table saved.
+    Division division = current_division_entry();
+    std::memcpy(division.place(division.team_count()).bytes(), src().team_place.data(),
+                team_place_size);
+    division.set_team_count(division.team_count() + 1);
+    sort_division(division);
+}
+
+void merge_team() {
+    shell_state.screen_mode = 6;
+    reset_merge_state();
+    if (choose_merge_paths() != 0) return;
+    if (switch_to_disk(MergeDisk::from) != 0) return;
+
+    set_colour(15, 1);
+    const int window = open_window(1, 15, 4, 65);
+    double_frame(1, 15, 4, 65);
+    window_print(window, "         Select TEAM for MERGE ");
+    const int picked = pick_team();
+    close_window(window);
+    if (picked < 1) return;
+    if (read_merge_source() != 0) return;
+
+    if (switch_to_disk(MergeDisk::to) != 0) return;
+    if (choose_merge_target() != 0) return;
+    // Nothing has been written to either disk until every check has passed.
+    if (check_merge_target() != 0) return;
+    src().tslot = allocate_tslot();
+    if (src().tslot == 0) {
+        message_box(" no more team slots available ");
+        return;
+    }
+    renumber_merge_team();
+    if (match_rating_columns() != 0) {
+        message_box(" TARGET DISK NOW CORRUPT! ");
+        return;
+    }
+    write_merge_target();
+    rebuild_sort_indexes();
+}
+
+}  // namespace td
