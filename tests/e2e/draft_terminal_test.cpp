@@ -1,5 +1,4 @@
 // Drafting a player on the demo disk, in a real pseudo-terminal.
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -20,9 +19,7 @@ int word(const std::vector<uint8_t>& b, size_t at) {
 TEST(DraftInTheTerminal, AddAPlayerAndLeaveSavesHimOnTheRoster) {
     TempDir tmp;
     const fs::path disk = tmp.path / "disk";
-    const std::string make =
-        std::string(TEAMDISK_UTIL_BINARY) + " demo " + disk.string() + " --seed 7 >/dev/null 2>&1";
-    ASSERT_EQ(std::system(make.c_str()), 0);
+    ASSERT_TRUE(make_demo_disk(disk, "--seed 7"));
 
     // The first team of the first division, and the player on the tenth line of the pool.
     const int tslot = word(bytes_of(disk / "LEAGUE.001"), 78);
@@ -39,12 +36,7 @@ TEST(DraftInTheTerminal, AddAPlayerAndLeaveSavesHimOnTheRoster) {
     t.send("x");
     ASSERT_TRUE(t.wait_for([&] { return t.shows("Draft Players for a Team"); })) << t.dump();
     t.send("2");
-    ASSERT_TRUE(t.wait_for([&] { return t.shows("LEAGUES"); })) << t.dump();
-    t.send("\r");
-    ASSERT_TRUE(t.wait_for([&] { return t.shows("to leagues"); })) << t.dump();
-    t.send("\r");
-    ASSERT_TRUE(t.wait_for([&] { return t.shows(".PCT"); })) << t.dump();
-    t.send("\r");
+    ASSERT_TRUE(pick_highlighted_team(t)) << t.dump();
     ASSERT_TRUE(t.wait_for([&] { return t.shows("[E]xpand"); })) << t.dump();
 
     // The tenth line of the pool is the cursor, white on brown.

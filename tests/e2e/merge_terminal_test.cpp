@@ -1,23 +1,15 @@
 // Merging a team between two demo disks, in a real pseudo-terminal.
-#include <cstdlib>
-
 #include "e2e/pty_terminal.h"
 
 namespace {
 
 using namespace td::e2e;
 
-bool make_demo(const fs::path& dir, const char* args) {
-    const std::string make = std::string(TEAMDISK_UTIL_BINARY) + " demo " + dir.string() + " " +
-                             args + " >/dev/null 2>&1";
-    return std::system(make.c_str()) == 0;
-}
-
 TEST(MergeInTheTerminal, ATeamGoesFromOneDemoDiskToTheOtherAndTheMenuNamesIt) {
     TempDir tmp;
     const fs::path from = tmp.path / "from", to = tmp.path / "to";
-    ASSERT_TRUE(make_demo(from, "--number 1001 --seed 3"));
-    ASSERT_TRUE(make_demo(to, "--number 1002 --seed 4"));
+    ASSERT_TRUE(make_demo_disk(from, "--number 1001 --seed 3"));
+    ASSERT_TRUE(make_demo_disk(to, "--number 1002 --seed 4"));
     const auto players_before = fs::file_size(to / "PLAYERS.002");
 
     Options o;
@@ -39,12 +31,7 @@ TEST(MergeInTheTerminal, ATeamGoesFromOneDemoDiskToTheOtherAndTheMenuNamesIt) {
     ASSERT_TRUE(t.wait_for([&] { return t.shows("Make sure your FROM team disk"); })) << t.dump();
     t.send(" ");
     ASSERT_TRUE(t.wait_for([&] { return t.shows("Select TEAM for MERGE"); })) << t.dump();
-    ASSERT_TRUE(t.wait_for([&] { return t.shows("LEAGUES"); })) << t.dump();
-    t.send("\r");
-    ASSERT_TRUE(t.wait_for([&] { return t.shows("to leagues"); })) << t.dump();
-    t.send("\r");
-    ASSERT_TRUE(t.wait_for([&] { return t.shows(".PCT"); })) << t.dump();
-    t.send("\r");
+    ASSERT_TRUE(pick_highlighted_team(t)) << t.dump();
     ASSERT_TRUE(t.wait_for([&] { return t.shows("Make sure your TARGET/TO team disk"); }))
         << t.dump();
     t.send(" ");

@@ -355,4 +355,21 @@ struct Disk {
     }
 };
 
+// A demo team disk made in the directory by teamdisk-util, with its options.
+inline bool make_demo_disk(const fs::path& dir, const std::string& options = "") {
+    const std::string command = std::string(TEAMDISK_UTIL_BINARY) + " demo " + dir.string() + " " +
+                                options + " >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+// From the league list to the highlighted team: Enter for the league, the conference and
+// the team, each once its screen shows.
+inline bool pick_highlighted_team(Terminal& t) {
+    for (const char* shown : {"LEAGUES", "to leagues", ".PCT"}) {
+        if (!t.wait_for([&] { return t.shows(shown); })) return false;
+        t.send("\r");
+    }
+    return true;
+}
+
 }  // namespace td::e2e

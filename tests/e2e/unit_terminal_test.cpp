@@ -1,5 +1,4 @@
 // The unit editor in a real terminal, through main-menu item 3.
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -70,9 +69,7 @@ TEST(UnitTerminal, SubstituteFillAndLeaveThroughItemThree) {
 TEST(UnitTerminal, TheDemoDisksTeamsAreComplete) {
     TempDir tmp;
     const fs::path dir = tmp.path / "demo";
-    const std::string make =
-        std::string(TEAMDISK_UTIL_BINARY) + " demo " + dir.string() + " >/dev/null 2>&1";
-    ASSERT_EQ(std::system(make.c_str()), 0);
+    ASSERT_TRUE(make_demo_disk(dir));
     auto teams_bytes = [&] {
         std::ifstream in(dir / "TEAMS.001", std::ios::binary);
         return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
