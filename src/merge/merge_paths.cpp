@@ -91,7 +91,10 @@ int switch_to_disk(MergeDisk which) {
     window_print(window, format_message("Make sure your %s team disk is located in ",
                                         which == MergeDisk::from ? "FROM" : "TARGET/TO"));
     window_print(window, path.c_str());
-    const int key = read_typed_char();
+    // Any key goes on; an extended key's scan code is read with it, so that it does not
+    // reach the next screen as a character.
+    const int key = read_char();
+    if (key == 0) read_char();
     close_window(window);
     if (key == key_escape) return -1;
 

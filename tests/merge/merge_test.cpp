@@ -271,9 +271,10 @@ TEST(Merge, TwoMergesInOneRunEachCarryTheirOwnRecords) {
     set_stat_ref(d.from, 4, 4, 1);
     set_stat_ref(d.from, 5, 7, 2);
     ASSERT_EQ(run_merge(s, merge_keys("target")).outcome, Outcome::returned) << s.screen_dump();
-    // The second team of the FROM disk: the program is on the target now.
+    // The second team of the FROM disk: the program is on the target now. Any key, an
+    // extended one too, confirms the disk.
     const std::string from_dir = d.from.dir, to_dir = d.to.dir;
-    ASSERT_EQ(run_merge(s, key_script({from_dir.c_str(), Enter, to_dir.c_str(), Enter, " ", Enter,
+    ASSERT_EQ(run_merge(s, key_script({from_dir.c_str(), Enter, to_dir.c_str(), Enter, PgDn, Enter,
                                        Enter, Down, Enter, " ", Enter, Enter, "1"}))
                   .outcome,
               Outcome::returned)
