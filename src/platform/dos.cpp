@@ -63,8 +63,23 @@ int64_t File::read(void* buffer, size_t count) {
     return static_cast<int64_t>(done);
 }
 
+WriteFault write_fault;
+
 int64_t File::write(const void* buffer, size_t count) {
     if (fd_ < 0) return -1;
+    if (write_fault.kind != WriteFault::none && ++write_fault.count == write_fault.at) {
+        switch (write_fault.kind) {
+            case WriteFault::fail:
+                return -1;
+            case WriteFault::short_write:
+                count /= 2;
+                break;
+            case WriteFault::crash:
+                _exit(99);
+            case WriteFault::none:
+                break;
+        }
+    }
     size_t done = 0;
     while (done < count) {
         ssize_t n = ::write(fd_, static_cast<const char*>(buffer) + done, count - done);

@@ -36,6 +36,17 @@ private:
     std::string name_;
 };
 
+// A test hook of the file layer, counting every write to a file: the write numbered `at`
+// (from 1) fails, is cut to half, or ends the process on the spot as a crash or a kill
+// would. Tests set it; the program never does.
+struct WriteFault {
+    enum Kind { none, fail, short_write, crash };
+    Kind kind = none;
+    int at = 0;
+    int count = 0;  // writes so far
+};
+extern WriteFault write_fault;
+
 namespace dos {
 
 // Finds a file of the current directory by name, ignoring case (disks copied from DOS
