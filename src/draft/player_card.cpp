@@ -81,7 +81,7 @@ void print_at(int row, int column, const std::string& text) {
 
 void load_card(int pindex) {
     read_player(pindex, st().player);
-    DiskFile file = open_disk_file("RPKCOL");
+    DiskFile file = open_disk_file("RPKCOL", Access::read);
     for (int row = 0; row < rpkcol_rows; ++row) {
         RpkcolRecord& record = st().rows[static_cast<size_t>(row)];
         record = RpkcolRecord{};

@@ -75,7 +75,7 @@ bool read_stat_record(int kind, int stat_ref, StatRecord& record) {
     if (kind == stat_kinds) return true;
     if (kind < 0 || kind > stat_kinds || stat_ref < 1) return false;
     record = StatRecord(kind);
-    DiskFile file = open_disk_file(stat_files[static_cast<size_t>(kind)].base);
+    DiskFile file = open_disk_file(stat_files[static_cast<size_t>(kind)].base, Access::read);
     return file.read_record(stat_ref, record.bytes.data(), record.size()) == record.size();
 }
 

@@ -44,7 +44,7 @@ int pool_size() {
 }
 
 void read_player(int pindex, PlayerRecord& destination) {
-    DiskFile file = open_disk_file("PLAYERS");
+    DiskFile file = open_disk_file("PLAYERS", Access::read);
     PlayerRecord record;
     if (file.read_record(pindex, record.bytes.data(), player_record_size) == player_record_size)
         destination = record;
@@ -53,7 +53,7 @@ void read_player(int pindex, PlayerRecord& destination) {
 void load_roster() {
     const TeamRecord& team = current_team();
     roster_state.roster_records.fill(PlayerRecord{});
-    DiskFile file = open_disk_file("PLAYERS");
+    DiskFile file = open_disk_file("PLAYERS", Access::read);
     for (int p = 1; p <= roster_places; ++p) {
         const int pindex = team.roster_player(p);
         if (pindex <= 0) continue;
@@ -65,7 +65,7 @@ void load_roster() {
 }
 
 void load_pool() {
-    DiskFile file = open_disk_file("PLAYERS");
+    DiskFile file = open_disk_file("PLAYERS", Access::read);
     const int64_t count = file.record_count(player_record_size);
     std::vector<uint8_t> bytes(static_cast<size_t>(count) * player_record_size);
     const size_t got = file.read_at(0, bytes.data(), bytes.size());

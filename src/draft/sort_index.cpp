@@ -83,7 +83,7 @@ int index_entry(int position) {
 void load_sort_index(int sort_type) {
     SortIndexState& s = sort_index_state;
     s.index_first = 1;
-    DiskFile file = open_disk_file(sort_index_base(sort_type).c_str());
+    DiskFile file = open_disk_file(sort_index_base(sort_type).c_str(), Access::read);
     const int64_t count = file.record_count(2);
     std::vector<uint8_t> bytes(static_cast<size_t>(count) * 2);
     const size_t got = file.read_at(0, bytes.data(), bytes.size());

@@ -17,7 +17,7 @@ int64_t team_offset(int tslot) {
 
 void load_team(int tslot) {
     if (tslot < 1 || tslot > max_tslots) return;
-    DiskFile file = open_disk_file("TEAMS");
+    DiskFile file = open_disk_file("TEAMS", Access::read);
     // Read into a copy, so that a record the file does not hold (or holds only in part)
     // leaves the current team as it was.
     TeamRecord record;

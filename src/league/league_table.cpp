@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "shell/disk_files.h"
 
@@ -62,15 +63,15 @@ Division current_division_entry() {
 }
 
 void load_league_table() {
-    DiskFile file = open_disk_file("LEAGUE");
+    DiskFile file = open_disk_file("LEAGUE", Access::read);
     // A short file must not leave an older table (perhaps another disk's) behind it.
     league_state.league_table.fill(0);
     file.read_at(0, league_state.league_table.data(), league_file_size);
 }
 
 void save_league_table() {
-    DiskFile file = open_disk_file("LEAGUE");
-    file.write_at(0, league_state.league_table.data(), league_file_size);
+    const auto& table = league_state.league_table;
+    rewrite_disk_file("LEAGUE", std::vector<uint8_t>(table.begin(), table.end()));
 }
 
 int32_t standing_key(int won, int lost, int tied) {

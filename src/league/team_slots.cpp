@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "screen/video.h"
 #include "shell/disk_files.h"
@@ -38,9 +39,9 @@ int64_t team_offset(int tslot) {
 }
 
 // TSLOTS over 150 free slots, so the slots a short file lacks count as free.
-std::array<uint8_t, max_tslots> read_tslots(DiskFile& file) {
+std::array<uint8_t, max_tslots> read_tslots() {
     std::array<uint8_t, max_tslots> slots{};
-    file.read_at(0, slots.data(), slots.size());
+    open_disk_file("TSLOTS", Access::read).read_at(0, slots.data(), slots.size());
     return slots;
 }
 
@@ -89,26 +90,23 @@ TeamNameEntry& team_name(int tslot) {
 }
 
 int allocate_tslot() {
-    DiskFile file = open_disk_file("TSLOTS");
-    auto slots = read_tslots(file);
+    auto slots = read_tslots();
     const auto free_slot = std::find(slots.begin(), slots.end(), 0);
     if (free_slot == slots.end()) return 0;
     *free_slot = 1;
-    file.write_at(0, slots.data(), slots.size());
+    rewrite_disk_file("TSLOTS", std::vector<uint8_t>(slots.begin(), slots.end()));
     return static_cast<int>(free_slot - slots.begin()) + 1;
 }
 
 void set_tslot(int tslot, bool in_use) {
     if (!valid_tslot(tslot)) return;
-    DiskFile file = open_disk_file("TSLOTS");
-    auto slots = read_tslots(file);
+    auto slots = read_tslots();
     slots[static_cast<size_t>(tslot - 1)] = in_use ? 1 : 0;
-    file.write_at(0, slots.data(), slots.size());
+    rewrite_disk_file("TSLOTS", std::vector<uint8_t>(slots.begin(), slots.end()));
 }
 
 int count_free_tslots() {
-    DiskFile file = open_disk_file("TSLOTS");
-    const auto slots = read_tslots(file);
+    const auto slots = read_tslots();
     return static_cast<int>(std::count(slots.begin(), slots.end(), 0));
 }
 
@@ -139,7 +137,7 @@ void clear_team_record(int tslot) {
 
 void load_team_name_cache() {
     if (team_slot_state.cache_loaded) return;
-    DiskFile file = open_disk_file("TEAMS");
+    DiskFile file = open_disk_file("TEAMS", Access::read);
     const int64_t records = std::min<int64_t>(file.record_count(team_record_size), max_tslots);
     team_slot_state.team_name_cache.fill(TeamNameEntry{});
     team_slot_state.cache_loaded = true;

@@ -106,8 +106,8 @@ void sort_by_order(std::vector<uint64_t>& order) {
     }
 }
 
-void write_failure(const char* what, const std::string& name) {
-    dos::console_error("\ncould not " + std::string(what) + " " + name + "\n");
+void console_failure(const std::string& text) {
+    dos::console_error("\n" + text + "\n");
     end_program(1);
 }
 
@@ -216,8 +216,12 @@ void rebuild_sort_indexes() {
     const std::string players_name = disk_file_name("PLAYERS");
     std::vector<SortKey> keys;
     {
-        File players = dos::open_existing(players_name, false);
-        if (!players.is_open()) write_failure("open", players_name);
+        dos::FileError error = dos::FileError::none;
+        File players = dos::open_existing(players_name, false, &error);
+        if (!players.is_open())
+            console_failure(error == dos::FileError::not_regular
+                                ? players_name + " is not a regular file"
+                                : "could not open " + players_name);
         // Players past what an entry can name are not read at all.
         const int64_t count =
             std::min<int64_t>(std::max<int64_t>(players.size(), 0) / player_record_size,
@@ -232,7 +236,8 @@ void rebuild_sort_indexes() {
     for (int n = 0; n < rebuild_list_count; ++n) {
         // PLAYERS is looked at again before each list: it must still be there, and a
         // shorter file lists fewer players.
-        const int64_t now = open_disk_file("PLAYERS").record_count(player_record_size);
+        const int64_t now =
+            open_disk_file("PLAYERS", Access::read).record_count(player_record_size);
         if (now < static_cast<int64_t>(pool.players())) {
             keys.resize(static_cast<size_t>(now));
             pool = index_pool(keys);
@@ -241,16 +246,10 @@ void rebuild_sort_indexes() {
         const BuiltList built = build_index_list(pool, n);
         for (int pass = 10; pass <= built.passes; pass += 10) screen_printf("%d  \r", pass);
 
-        const std::string name = disk_file_name(rebuild_lists[static_cast<size_t>(n)].base);
-        File file = dos::open_or_create(name);
-        if (!file.is_open()) write_failure("open", name);
         std::vector<uint8_t> bytes(built.entries.size() * 2);
         for (size_t i = 0; i < built.entries.size(); ++i) set_le16(&bytes[2 * i], built.entries[i]);
-        // The file holds exactly the new list: a longer old one must not keep its tail.
-        if (!file.seek(0) ||
-            file.write(bytes.data(), bytes.size()) != static_cast<int64_t>(bytes.size()) ||
-            !file.truncate(static_cast<int64_t>(bytes.size())))
-            write_failure("write", name);
+        // The file holds exactly the new list: a longer old one does not keep its tail.
+        rewrite_disk_file(rebuild_lists[static_cast<size_t>(n)].base, bytes);
     }
 }
 

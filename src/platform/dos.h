@@ -28,6 +28,7 @@ public:
     int64_t size() const;  // -1 on error
     bool seek(int64_t offset);
     bool truncate(int64_t length);  // the file ends at length bytes
+    bool sync();                    // what was written is on the device
     int64_t read(void* buffer, size_t count);
     int64_t write(const void* buffer, size_t count);
 
@@ -46,19 +47,46 @@ struct WriteFault {
     int count = 0;  // writes so far
 };
 extern WriteFault write_fault;
+// Counts one write point (a write to a file, or the rename that puts a rewritten file in
+// place) and tells what the hook makes of it; a crash does not return.
+WriteFault::Kind next_write_fault();
 
 namespace dos {
 
-// Finds a file of the current directory by name, ignoring case (disks copied from DOS
-// media often carry lower-case names). Returns the name as it is on the disk.
+// Finds an entry of the current directory by name, ignoring case (disks copied from DOS
+// media often carry lower-case names). Returns the name as it is on the disk. Links and
+// other entries that are not regular files are found too, so that they are refused by
+// name rather than taken for missing files.
 std::optional<std::string> find_file(std::string_view name);
 
-// Opens an existing file, found as above; the result is not open when there is none.
-File open_existing(std::string_view name, bool writable);
+// Why a file could not be opened or written.
+enum class FileError {
+    none,
+    missing,
+    not_regular,      // a symbolic link, a directory, a device or a FIFO: never followed
+    write_protected,  // a read-only file system, or the file or directory has no write bits
+    failed,           // anything else (a full disk, an I/O error, a bad name)
+};
+
+// Opens an existing regular file, found as above; the result is not open when there is
+// none or it is not a regular file, and `error` (when given) says why. A link is never
+// followed. Opening for writing treats a file without any write bit as write-protected,
+// for every user: a team disk made read-only stays so even for root.
+File open_existing(std::string_view name, bool writable, FileError* error = nullptr);
 
 // Opens a file for reading and writing, creating it in upper case when it does not
-// exist; an existing file is not truncated.
+// exist; an existing file is not truncated, and neither an existing nor a new name is
+// followed when it is a link.
 File open_or_create(std::string_view name);
+
+// Replaces the whole file by the bytes, so that a crash at any moment leaves either the
+// old file or the new one: the bytes go to a temporary file beside it, are flushed to the
+// device, and the temporary file is renamed over the old one, which keeps its name (as
+// found, in any case; a new file is named in upper case) and its permission bits. A
+// failure leaves the old file as it was and no temporary file behind. `written_name`
+// (when given) receives the name the file has on the disk.
+FileError replace_file(std::string_view name, const void* bytes, size_t count,
+                       std::string* written_name = nullptr);
 
 bool change_directory(const std::string& path);
 // The current directory's full path; empty when it cannot be told.

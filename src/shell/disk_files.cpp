@@ -1,5 +1,6 @@
 #include "shell/disk_files.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <optional>
@@ -41,10 +42,10 @@ std::string disk_file_name(const char* base, int disk_number) {
 }
 
 namespace {
-// The number in TEAMDISK; none when there is no TEAMDISK to read.
-std::optional<int> teamdisk_number() {
+// The number in TEAMDISK; none when there is no TEAMDISK to read. `error` says why.
+std::optional<int> teamdisk_number(dos::FileError* error = nullptr) {
     // Only read: a write-protected team disk still works.
-    File teamdisk = dos::open_existing("TEAMDISK", false);
+    File teamdisk = dos::open_existing("TEAMDISK", false, error);
     if (!teamdisk.is_open()) return std::nullopt;
     uint8_t bytes[4] = {};
     int64_t n = teamdisk.read(bytes, sizeof bytes);
@@ -61,9 +62,12 @@ int usable_disk_number() {
 }
 
 int read_disk_number() {
-    const std::optional<int> read = teamdisk_number();
+    dos::FileError error = dos::FileError::none;
+    const std::optional<int> read = teamdisk_number(&error);
     if (!read) {
-        dos::console_error("\ncould not open TEAMDISK\n");
+        dos::console_error(error == dos::FileError::not_regular
+                               ? "\nTEAMDISK is not a regular file\n"
+                               : "\ncould not open TEAMDISK\n");
         end_program(1);
     }
     const int number = *read;
@@ -78,11 +82,43 @@ std::string disk_file_name(const char* base) {
     return disk_file_name(base, read_disk_number());
 }
 
-DiskFile open_disk_file(const char* base) {
-    const std::string name = disk_file_name(base);
-    File file = dos::open_existing(name, true);
-    if (!file.is_open()) fatal_error(format_message("\ncould not open %s\n", name.c_str()));
-    return DiskFile(std::move(file));
+namespace {
+[[noreturn]] void refuse_file(dos::FileError error, const std::string& name,
+                              const char* failed_message) {
+    switch (error) {
+        case dos::FileError::not_regular:
+            fatal_error(format_message("\n%s is not a regular file\n", name.c_str()));
+        case dos::FileError::write_protected:
+            fatal_error(format_message("\n%s is write-protected\n", name.c_str()));
+        default:
+            fatal_error(failed_message ? failed_message
+                                       : format_message("\ncould not write %s\n", name.c_str()));
+    }
+}
+}  // namespace
+
+DiskFile open_disk_file_named(const std::string& name, Access access) {
+    dos::FileError error = dos::FileError::none;
+    File file = dos::open_existing(name, access == Access::read_write, &error);
+    if (file.is_open()) return DiskFile(std::move(file));
+    if (error == dos::FileError::missing || error == dos::FileError::failed)
+        fatal_error(format_message("\ncould not open %s\n", name.c_str()));
+    refuse_file(error, name, nullptr);
+}
+
+DiskFile open_disk_file(const char* base, Access access) {
+    return open_disk_file_named(disk_file_name(base), access);
+}
+
+void rewrite_disk_file_named(const std::string& name, const std::vector<uint8_t>& bytes,
+                             const char* failed_message) {
+    std::string on_disk;
+    const dos::FileError error = dos::replace_file(name, bytes.data(), bytes.size(), &on_disk);
+    if (error != dos::FileError::none) refuse_file(error, on_disk, failed_message);
+}
+
+void rewrite_disk_file(const char* base, const std::vector<uint8_t>& bytes) {
+    rewrite_disk_file_named(disk_file_name(base), bytes);
 }
 
 int64_t DiskFile::size() const {
@@ -101,8 +137,13 @@ size_t DiskFile::read_at(int64_t offset, void* buffer, size_t count) {
 }
 
 void DiskFile::write_at(int64_t offset, const void* buffer, size_t count) {
-    if (!file_.seek(offset) || file_.write(buffer, count) != static_cast<int64_t>(count))
+    if (!file_.seek(offset)) fatal_error(format_message("\ncould not write %s\n", name().c_str()));
+    errno = 0;
+    if (file_.write(buffer, count) != static_cast<int64_t>(count)) {
+        if (errno == EROFS)
+            fatal_error(format_message("\n%s is write-protected\n", name().c_str()));
         fatal_error(format_message("\ncould not write %s\n", name().c_str()));
+    }
 }
 
 void DiskFile::append(const void* buffer, size_t count) {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/dos.h"
 
@@ -58,9 +59,26 @@ private:
     File file_;
 };
 
-// Opens the data file of the base name for reading and writing; ends the program with
-// "could not open NAME" when it cannot.
-DiskFile open_disk_file(const char* base);
+// How a data file is opened: only for reading where the program only reads, so that a
+// write-protected team disk can still be looked at.
+enum class Access { read, read_write };
+
+// Opens the data file of the base name; ends the program in the fatal-error window with
+// "could not open NAME" when it cannot, "NAME is not a regular file" when it is a link or
+// anything but a plain file (nothing is read or written through it), and "NAME is
+// write-protected" when it is to be written and may not be.
+DiskFile open_disk_file(const char* base, Access access = Access::read_write);
+// The same for a full file name.
+DiskFile open_disk_file_named(const std::string& name, Access access);
+
+// Replaces the whole data file of the base name (created when missing) by the bytes, so
+// that a crash leaves either the old or the new file (dos::replace_file). A failure ends
+// the program with "could not write NAME", or the message of open_disk_file for a file
+// that is not a regular one or is write-protected; the old file is then left as it was.
+void rewrite_disk_file(const char* base, const std::vector<uint8_t>& bytes);
+// The same for a full file name; `failed_message` (when given) replaces "could not write".
+void rewrite_disk_file_named(const std::string& name, const std::vector<uint8_t>& bytes,
+                             const char* failed_message = nullptr);
 
 // The buffer in which a message with a number or name is formatted for fatal_error or
 // message_box; a longer text is cut.

@@ -55,11 +55,10 @@ int locator_band(int total) {
     return 2 + (total - 37) / 9;
 }
 
-DiskFile open_locator_file(const char* base) {
+DiskFile open_locator_file(const char* base, Access access) {
     const std::string name = disk_file_name(base);
-    File file = dos::open_existing(name, true);
-    if (!file.is_open()) return rebuild_locators(name);
-    return DiskFile(std::move(file));
+    if (!dos::find_file(name)) return rebuild_locators(name, access);
+    return open_disk_file_named(name, access);
 }
 
 void redo_locators() {
@@ -70,7 +69,7 @@ void redo_locators() {
     // being drafted, and the table the screens stand on, must come through it.
     const TeamRecord kept_team = team;
     const auto kept_table = league_state.league_table;
-    DiskFile file = open_locator_file("LOCATORS");
+    DiskFile file = open_locator_file("LOCATORS", Access::read);
     team = kept_team;
     league_state.league_table = kept_table;
 
@@ -121,13 +120,11 @@ void fill_locator() {
     }
 }
 
-DiskFile rebuild_locators(const std::string& full_name) {
-    File file = dos::open_or_create(full_name);
-    if (!file.is_open()) fatal_error(format_message("\ncould not open %s\n", full_name.c_str()));
-
+DiskFile rebuild_locators(const std::string& full_name, Access access) {
     load_league_table();
-    const int64_t teams = open_disk_file("TEAMS").record_count(team_record_size);
-    const int64_t players = open_disk_file("PLAYERS").record_count(player_record_size);
+    const int64_t teams = open_disk_file("TEAMS", Access::read).record_count(team_record_size);
+    const int64_t players =
+        open_disk_file("PLAYERS", Access::read).record_count(player_record_size);
 
     std::vector<uint8_t>& table = locator_state.locator_table;
     const int64_t bytes = players * locator_entry_size;
@@ -144,13 +141,10 @@ DiskFile rebuild_locators(const std::string& full_name) {
         fill_locator();
     }
 
-    if (!file.seek(0) ||
-        file.write(table.data(), table.size()) != static_cast<int64_t>(table.size()))
-        fatal_error(" Could not FINISH LOCATERS file ");
+    rewrite_disk_file_named(full_name, table, " Could not FINISH LOCATERS file ");
     table.clear();
     table.shrink_to_fit();
-    file.seek(0);
-    return DiskFile(std::move(file));
+    return open_disk_file_named(full_name, access);
 }
 
 }  // namespace td

@@ -14,10 +14,12 @@ constexpr int locator_categories = 3;
 constexpr int locator_pairs = 15;
 constexpr int locator_block_size = 32;
 
-// Opens LOCATORS.NNN, rebuilding it from the team records first when it cannot be opened.
-DiskFile open_locator_file(const char* base);
-// Writes a new locator file of the given name from the summaries of all teams.
-DiskFile rebuild_locators(const std::string& full_name);
+// Opens LOCATORS.NNN, rebuilding it from the team records first when it is missing; one
+// that is there but cannot be opened ends the program as open_disk_file does.
+DiskFile open_locator_file(const char* base, Access access = Access::read_write);
+// Writes a new locator file of the given name from the summaries of all teams, replacing
+// any old one whole, and opens it.
+DiskFile rebuild_locators(const std::string& full_name, Access access = Access::read_write);
 // Recomputes the current team record's three locator blocks from LOCATORS.
 void redo_locators();
 // Copies the values in the current team record's blocks into the locator table.

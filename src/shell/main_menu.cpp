@@ -115,7 +115,7 @@ int run_program(int argc, const char* const* argv) {
             argc > 1 && (std::strcmp(argv[1], "m") == 0 || std::strcmp(argv[1], "M") == 0);
         shell_state.normal_colour = brown ? 6 : 14;
         title_screen();
-        open_locator_file("LOCATORS");  // closed again at once
+        open_locator_file("LOCATORS", Access::read);  // closed again at once
         while (main_menu() != 0) {
         }
         return 0;

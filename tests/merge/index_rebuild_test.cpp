@@ -267,9 +267,9 @@ TEST(RebuildSortIndexes, MissingPlayersEndsWithStatus1) {
     for (const char* base : all_files) EXPECT_EQ(s.file(base), words({1})) << base;
 }
 
-// The files before the one that cannot be opened are rebuilt, the later ones stay as
+// The files before the one that cannot be written are rebuilt, the later ones stay as
 // they were.
-TEST(RebuildSortIndexes, AnIndexFileThatCannotBeOpenedEndsWithStatus1) {
+TEST(RebuildSortIndexes, AnIndexFileThatCannotBeWrittenEndsWithStatus1) {
     Session s;
     for (const char* base : all_files) s.write_file(base, words({9, 9}));
     s.write_file("PLAYERS", pool_bytes({player("ONLY")}));
@@ -281,7 +281,8 @@ TEST(RebuildSortIndexes, AnIndexFileThatCannotBeOpenedEndsWithStatus1) {
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(r.outcome, Outcome::program_ended);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(err, "\ncould not open SRT_QB.001\n");
+    EXPECT_EQ(err, "\nSRT_QB.001 is not a regular file\n");
+    EXPECT_TRUE(fs::is_directory(s.path("SRT_QB")));
     EXPECT_EQ(entries_of(s, "SRT_ALP"), std::vector<int>{1});
     for (const char* base : {"SRT_EB", "SRT_TE", "SRT_HB", "SRT_FB"})
         EXPECT_TRUE(s.file(base).empty()) << base;

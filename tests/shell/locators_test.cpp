@@ -240,16 +240,21 @@ TEST(RebuildLocators, FilesThatCannotBeWrittenEndTheProgram) {
     Session s;
     s.write_file("PLAYERS", std::vector<uint8_t>(80, 0));
     std::filesystem::remove(s.path("LOCATORS"));
-    std::filesystem::create_symlink("/dev/full", s.path("LOCATORS"));
+    write_fault = {WriteFault::fail, 1};
     RunResult r = s.run([&] { rebuild_locators(disk_file_name("LOCATORS")); });
+    write_fault = {};
     EXPECT_EQ(r.outcome, Outcome::program_ended);
+    EXPECT_EQ(r.status, 1);
     EXPECT_NE(s.find("Could not FINISH LOCATERS file").first, 0) << s.screen_dump();
+    EXPECT_FALSE(std::filesystem::exists(s.path("LOCATORS")));
 
-    std::filesystem::remove(s.path("LOCATORS"));
+    // Something that is there but is no plain file is refused, not rebuilt over.
     std::filesystem::create_directory(s.path("LOCATORS"));
     r = s.run([] { open_locator_file("LOCATORS"); });
     EXPECT_EQ(r.outcome, Outcome::program_ended);
-    EXPECT_NE(s.find("could not open LOCATORS.001").first, 0) << s.screen_dump();
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(s.find("LOCATORS.001 is not a regular file").first, 0) << s.screen_dump();
+    EXPECT_TRUE(std::filesystem::is_directory(s.path("LOCATORS")));
 }
 
 TEST(RedoLocators, ARebuildKeepsTheTeamBeingDraftedAndTheLeagueTable) {
