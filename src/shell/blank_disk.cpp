@@ -1,10 +1,13 @@
 #include "shell/blank_disk.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
 
 #include "shell/disk_files.h"
 
@@ -33,12 +36,21 @@ bool holds_team_disk(const std::string& directory) {
 }
 
 namespace {
+// A link or special file of that name is never written through: the new disk's files
+// are its own.
 bool write_file(const std::string& path, const std::string& bytes, std::string& error) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-        error = "could not write " + path;
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    struct stat st {};
+    if (fd >= 0 && fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        error = path + " is not a regular file";
+        return false;
+    }
+    File file(fd, path);
+    if (fd < 0 || !file.truncate(0) ||
+        file.write(bytes.data(), bytes.size()) != static_cast<int64_t>(bytes.size())) {
+        error = (errno == ELOOP ? path + " is not a regular file" : "could not write " + path);
         return false;
     }
     return true;

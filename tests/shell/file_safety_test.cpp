@@ -17,6 +17,7 @@
 #include "league/league_table.h"
 #include "league/team_slots.h"
 #include "merge/index_rebuild.h"
+#include "shell/blank_disk.h"
 #include "shell/disk_files.h"
 #include "shell/locators.h"
 #include "support/draft_disk.h"
@@ -283,6 +284,17 @@ TEST(ForeignFiles, ALinkedTeamdiskIsRefusedAndALinkWhereTheTemporaryFileGoesIsNo
     EXPECT_EQ(bytes_of(outside.path), outside.bytes);
     EXPECT_EQ(s.file("LEAGUE"), std::vector<uint8_t>(league_file_size, 'L'));
     EXPECT_EQ(entries(s.dir()), names);
+}
+
+TEST(ForeignFiles, ANewDiskIsNotWrittenThroughALinkOfTheSameName) {
+    Outside outside;
+    const std::string dir = outside.dir + "/disk";
+    fs::create_directory(dir);
+    fs::create_symlink(outside.path, dir + "/LEAGUE.001");
+    std::string error;
+    EXPECT_FALSE(create_blank_disk(dir, 1001, error));
+    EXPECT_EQ(error, dir + "/LEAGUE.001 is not a regular file");
+    EXPECT_EQ(bytes_of(outside.path), outside.bytes);
 }
 
 // Makes the team disk read-only for as long as it lives: no write bit on the directory or
