@@ -182,6 +182,24 @@ TEST(WriteOrder, TheCheckerFindsEachFault) {
     EXPECT_EQ(disk_faults(unnamed), "");
 }
 
+// League 2's team shares tslot 2 with a team of league 1, as a damaged disk may have it.
+void shared_tslot_disk(const Session& s) {
+    league_disk(s);
+    std::vector<uint8_t> league = s.file("LEAGUE");
+    league[place_at(2, 1, 1, 1)] = 2;
+    s.write_file("LEAGUE", league);
+}
+
+TEST(WriteOrder, DroppingATeamWhoseTslotAnotherPlaceNamesKeepsItForThatPlace) {
+    for (Operation op : {team_drop, division_drop, league_drop}) {
+        op.prepare = shared_tslot_disk;
+        const CleanRun run = clean_run(op);
+        EXPECT_NE(disk_faults(run.before), "");
+        EXPECT_EQ(run.after.tslots[1], 1) << op.name;
+        EXPECT_EQ(run.after.teams[team_record_at(2) + 32], 2) << op.name;
+    }
+}
+
 // A crash at each write of the operation, in a child process: the disk it leaves is sound,
 // and LEAGUE and TSLOTS each hold the bytes from before or from after the operation.
 TEST(WriteOrder, ACrashAtAnyWriteLeavesNoPlaceNamingAFreeTslot) {
