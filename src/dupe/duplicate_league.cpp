@@ -32,9 +32,10 @@ int teams_to_copy(const League& league) {
     return teams;
 }
 
-// Gives every team of the division a copy in a new tslot. A place that refers to no
-// tslot (a damaged file) is not copied; the copies stay packed at the front.
-void copy_division_teams(Division division) {
+// Gives every team of the division a copy in a new tslot, taken in the table and written
+// to TEAMS. A place that refers to no tslot (a damaged file) is not copied; the copies
+// stay packed at the front.
+void copy_division_teams(Division division, TslotTable& tslots) {
     int kept = 0;
     for (int p = 0; p < places_per_division; ++p) {
         TeamPlace place = division.place(p);
@@ -44,7 +45,7 @@ void copy_division_teams(Division division) {
             place.clear();
             continue;
         }
-        const int copy = allocate_tslot();
+        const int copy = tslots.take();
         if (copy == 0) fatal_error(" BIG TROUBLE! Could not allocate tslot ");
         // A record the file does not hold must not leave the previous team in the buffer.
         current_team().bytes.fill(0);
@@ -80,6 +81,9 @@ void duplicate_league() {
     } while (current_league_entry().exists());
     const int target = league_state.current_league;
 
+    // The copies' records first, then their tslots, then the league that names them: a
+    // crash on the way leaves at worst tslots in use that no place names.
+    TslotTable tslots;
     const League to = league_entry(target);
     std::memcpy(to.bytes(), league_entry(source).bytes(), league_entry_size);
     for (int c = 0; c < conferences_per_league; ++c) {
@@ -87,9 +91,10 @@ void duplicate_league() {
         if (!conference.exists()) continue;
         for (int d = 0; d < divisions_per_conference; ++d) {
             const Division division = conference.division(d);
-            if (division.exists()) copy_division_teams(division);
+            if (division.exists()) copy_division_teams(division, tslots);
         }
     }
+    tslots.write();
     save_league_table();
 }
 

@@ -52,8 +52,11 @@ constexpr const char* no_tslot_message = "No more tslots available. Delete a tea
 
 // The copy: the source's record in a new tslot, and a place carrying its games. The
 // tslot is taken only now, so that leaving the lists in any way leaves TSLOTS as it was.
+// The record is written first, then TSLOTS, then LEAGUE: a crash on the way leaves at
+// worst a tslot in use that no place names.
 void copy_team(const TeamPlace& source, Division target, int place) {
-    const int copy = allocate_tslot();
+    TslotTable tslots;
+    const int copy = tslots.take();
     if (copy == 0) {
         message_box(no_tslot_message);
         return;
@@ -62,6 +65,7 @@ void copy_team(const TeamPlace& source, Division target, int place) {
     load_team(source.tslot());
     current_team().set_tslot(copy);
     save_team();
+    tslots.write();
 
     TeamPlace to = target.place(place);
     to.set_tslot(copy);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "league/league_table.h"
 #include "league/list_screens.h"
@@ -100,9 +101,10 @@ void league_command(int key) {
         draw_league_list(0);
     } else if (key == 'D' && league.exists()) {
         if (!ask_drop("LEAGUE", l + 1, league)) return;
-        release_league();
+        const std::vector<int> freed = release_league();
         league.clear();
         save_league_table();
+        free_released_tslots(freed);
         draw_league_list(0);
     }
 }
@@ -126,7 +128,7 @@ void conference_command(int key) {
         draw_conference_list(0);
     } else if (key == 'D' && conference.exists()) {
         if (!ask_drop("CONFERENCE", c + 1, conference)) return;
-        release_conference(c);
+        const std::vector<int> freed = release_conference(c);
         Conference second = conference_entry(l, 1);
         if (c == 0 && second.exists()) {
             // The second conference moves up with its divisions; its teams keep their tslots.
@@ -137,6 +139,7 @@ void conference_command(int key) {
         }
         add_to_count(league, -1, conferences_per_league);
         save_league_table();
+        free_released_tslots(freed);
         draw_conference_list(0);
     }
 }
@@ -161,7 +164,7 @@ void division_command(int key) {
         draw_division_list(0);
     } else if (key == 'D' && division.exists()) {
         if (!ask_drop("DIVISION", d + 1, division)) return;
-        release_division(c, d);
+        const std::vector<int> freed = release_division(c, d);
         // The places after the dropped one move down one each, so the divisions keep their
         // order; their teams keep their tslots.
         bool moved = false;
@@ -174,6 +177,7 @@ void division_command(int key) {
         if (moved) league_state.current_division = 0;
         add_to_count(conference, -1, divisions_per_conference);
         save_league_table();
+        free_released_tslots(freed);
         draw_division_list(0);
     }
 }
@@ -193,30 +197,57 @@ bool confirm_drop(const char* text) {
     return answer == 'Y';
 }
 
-void release_division(int conference, int division) {
+std::vector<int> release_division(int conference, int division) {
+    std::vector<int> tslots;
     if (conference < 0 || conference >= conferences_per_league || division < 0 ||
         division >= divisions_per_conference)
-        return;
+        return tslots;
     Division entry = division_entry(league_state.current_league, conference, division);
     // Every team the division refers to goes with it, whatever its count byte says.
     for (int p = 0; p < places_per_division; ++p) {
         const int tslot = entry.place(p).tslot();
-        if (tslot != 0) set_tslot(tslot, false);
+        if (tslot != 0) tslots.push_back(tslot);
     }
     entry.clear();
+    return tslots;
 }
 
-void release_conference(int conference) {
-    if (conference < 0 || conference >= conferences_per_league) return;
+std::vector<int> release_conference(int conference) {
+    std::vector<int> tslots;
+    if (conference < 0 || conference >= conferences_per_league) return tslots;
     // Divisions may have been created in any order: go by their exists bytes.
-    for (int d = 0; d < divisions_per_conference; ++d)
-        if (division_entry(league_state.current_league, conference, d).exists())
-            release_division(conference, d);
+    for (int d = 0; d < divisions_per_conference; ++d) {
+        if (!division_entry(league_state.current_league, conference, d).exists()) continue;
+        const std::vector<int> division = release_division(conference, d);
+        tslots.insert(tslots.end(), division.begin(), division.end());
+    }
+    return tslots;
 }
 
-void release_league() {
-    for (int c = 0; c < conferences_per_league; ++c)
-        if (conference_entry(league_state.current_league, c).exists()) release_conference(c);
+std::vector<int> release_league() {
+    std::vector<int> tslots;
+    for (int c = 0; c < conferences_per_league; ++c) {
+        if (!conference_entry(league_state.current_league, c).exists()) continue;
+        const std::vector<int> conference = release_conference(c);
+        tslots.insert(tslots.end(), conference.begin(), conference.end());
+    }
+    return tslots;
+}
+
+bool tslot_named(int tslot) {
+    for (int l = 0; l < league_count; ++l)
+        for (int c = 0; c < conferences_per_league; ++c)
+            for (int d = 0; d < divisions_per_conference; ++d)
+                for (int p = 0; p < places_per_division; ++p)
+                    if (division_entry(l, c, d).place(p).tslot() == tslot) return true;
+    return false;
+}
+
+void free_released_tslots(const std::vector<int>& tslots) {
+    std::vector<int> unnamed;
+    for (const int tslot : tslots)
+        if (!tslot_named(tslot)) unnamed.push_back(tslot);
+    free_tslots(unnamed);
 }
 
 int league_list() {

@@ -2,6 +2,8 @@
 // lists with their create, rename and drop commands, leading down to the team list.
 #pragma once
 
+#include <vector>
+
 namespace td {
 
 constexpr int list_entered = 0;  // Enter: down a level
@@ -14,11 +16,18 @@ int league_list();
 int conference_list();
 int division_list();
 
-// Free the tslots of the teams of a division, of every created division of a conference,
-// or of the whole current league, and clear the division entries concerned.
-void release_division(int conference, int division);
-void release_conference(int conference);
-void release_league();
+// Clear in memory a division, every created division of a conference, or every one of the
+// whole current league, and give the tslots of their teams. The caller frees them
+// (free_tslots) only after LEAGUE is saved without them, so that no crash between the
+// two writes leaves a place naming a free tslot.
+std::vector<int> release_division(int conference, int division);
+std::vector<int> release_conference(int conference);
+std::vector<int> release_league();
+// Whether some place of the league table names the tslot. On a damaged disk a dropped
+// team's tslot may be named by a second place too, which keeps it.
+bool tslot_named(int tslot);
+// Frees, with one write of TSLOTS, those of the tslots that no place names.
+void free_released_tslots(const std::vector<int>& tslots);
 
 // Asks "Are you sure? (y/n)" under the text in a window; true on y or Y.
 bool confirm_drop(const char* text);

@@ -96,9 +96,6 @@ void drop_team() {
     if (!confirm_drop(format_message(" DROP TEAM #%d - (%s %s)\n\tAre you sure? (y/n)", number,
                                      city.c_str(), nickname.c_str())))
         return;
-    set_tslot(tslot, false);
-    clear_team_record(tslot);
-    team = TeamNameEntry{};
     place.clear();
     Division division = current_division_entry();
     add_to_team_count(division, -1);
@@ -111,7 +108,14 @@ void drop_team() {
             next.clear();
         }
     }
+    // LEAGUE lets go of the team first, then its record is cleared and last its tslot
+    // freed: a crash on the way leaves at worst a tslot in use that no place names.
     save_league_table();
+    if (valid_tslot(tslot) && !tslot_named(tslot)) {
+        team = TeamNameEntry{};
+        clear_team_record(tslot);
+        free_tslots({tslot});
+    }
     draw_team_list(0);
 }
 

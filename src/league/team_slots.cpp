@@ -110,6 +110,34 @@ int count_free_tslots() {
     return static_cast<int>(std::count(slots.begin(), slots.end(), 0));
 }
 
+TslotTable::TslotTable() {
+    DiskFile file = open_disk_file("TSLOTS");
+    slots_ = read_tslots(file);
+}
+
+int TslotTable::take() {
+    const auto free_slot = std::find(slots_.begin(), slots_.end(), 0);
+    if (free_slot == slots_.end()) return 0;
+    *free_slot = 1;
+    return static_cast<int>(free_slot - slots_.begin()) + 1;
+}
+
+void TslotTable::release(int tslot) {
+    if (valid_tslot(tslot)) slots_[static_cast<size_t>(tslot - 1)] = 0;
+}
+
+void TslotTable::write() const {
+    DiskFile file = open_disk_file("TSLOTS");
+    file.write_at(0, slots_.data(), slots_.size());
+}
+
+void free_tslots(const std::vector<int>& tslots) {
+    if (tslots.empty()) return;
+    TslotTable table;
+    for (const int tslot : tslots) table.release(tslot);
+    table.write();
+}
+
 void write_team_names(int tslot, bool creating) {
     if (!valid_tslot(tslot)) return;
     TeamNameEntry& entry = team_name(tslot);

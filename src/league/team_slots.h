@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/bytes.h"
 
@@ -86,6 +87,21 @@ TeamNameEntry& team_name(int tslot);
 int allocate_tslot();  // lowest free tslot, marked in use; 0 when none is free
 void set_tslot(int tslot, bool in_use);
 int count_free_tslots();
+// TSLOTS read once and changed in memory, for an operation that takes or frees several
+// tslots: it writes the file once, when the other files are ready for the change.
+class TslotTable {
+public:
+    TslotTable();  // reads TSLOTS
+    int take();    // lowest free tslot, marked in use here; 0 when none is free
+    void release(int tslot);
+    void write() const;  // all 150 bytes at once
+
+private:
+    std::array<uint8_t, max_tslots> slots_{};
+};
+// Frees the tslots with one write of TSLOTS; nothing is written when there are none.
+void free_tslots(const std::vector<int>& tslots);
+
 void write_team_names(int tslot, bool creating);
 void clear_team_record(int tslot);
 void load_team_name_cache();
