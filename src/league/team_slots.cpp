@@ -90,19 +90,17 @@ TeamNameEntry& team_name(int tslot) {
 }
 
 int allocate_tslot() {
-    auto slots = read_tslots();
-    const auto free_slot = std::find(slots.begin(), slots.end(), 0);
-    if (free_slot == slots.end()) return 0;
-    *free_slot = 1;
-    rewrite_disk_file("TSLOTS", std::vector<uint8_t>(slots.begin(), slots.end()));
-    return static_cast<int>(free_slot - slots.begin()) + 1;
+    TslotTable table;
+    const int tslot = table.take();
+    if (tslot != 0) table.write();
+    return tslot;
 }
 
 void set_tslot(int tslot, bool in_use) {
     if (!valid_tslot(tslot)) return;
-    auto slots = read_tslots();
-    slots[static_cast<size_t>(tslot - 1)] = in_use ? 1 : 0;
-    rewrite_disk_file("TSLOTS", std::vector<uint8_t>(slots.begin(), slots.end()));
+    TslotTable table;
+    table.set(tslot, in_use);
+    table.write();
 }
 
 int count_free_tslots() {
@@ -110,10 +108,7 @@ int count_free_tslots() {
     return static_cast<int>(std::count(slots.begin(), slots.end(), 0));
 }
 
-TslotTable::TslotTable() {
-    DiskFile file = open_disk_file("TSLOTS");
-    slots_ = read_tslots(file);
-}
+TslotTable::TslotTable() : slots_(read_tslots()) {}
 
 int TslotTable::take() {
     const auto free_slot = std::find(slots_.begin(), slots_.end(), 0);
@@ -122,19 +117,18 @@ int TslotTable::take() {
     return static_cast<int>(free_slot - slots_.begin()) + 1;
 }
 
-void TslotTable::release(int tslot) {
-    if (valid_tslot(tslot)) slots_[static_cast<size_t>(tslot - 1)] = 0;
+void TslotTable::set(int tslot, bool in_use) {
+    if (valid_tslot(tslot)) slots_[static_cast<size_t>(tslot - 1)] = in_use ? 1 : 0;
 }
 
 void TslotTable::write() const {
-    DiskFile file = open_disk_file("TSLOTS");
-    file.write_at(0, slots_.data(), slots_.size());
+    rewrite_disk_file("TSLOTS", std::vector<uint8_t>(slots_.begin(), slots_.end()));
 }
 
 void free_tslots(const std::vector<int>& tslots) {
     if (tslots.empty()) return;
     TslotTable table;
-    for (const int tslot : tslots) table.release(tslot);
+    for (const int tslot : tslots) table.set(tslot, false);
     table.write();
 }
 

@@ -93,8 +93,8 @@ class TslotTable {
 public:
     TslotTable();  // reads TSLOTS
     int take();    // lowest free tslot, marked in use here; 0 when none is free
-    void release(int tslot);
-    void write() const;  // all 150 bytes at once
+    void set(int tslot, bool in_use);
+    void write() const;  // all 150 bytes at once, as one rewrite
 
 private:
     std::array<uint8_t, max_tslots> slots_{};
