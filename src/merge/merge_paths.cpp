@@ -127,14 +127,14 @@ int lock_target_disk(DiskLock& target) {
     if (disk_hold_state.held.is_on(".")) return 0;
     if (target.take(".") != DiskLock::Outcome::in_use) return 0;
     disk_hold_state.held.enter();
-    message_box(" The TO disk is in use by another program: nothing was merged ");
+    message_box(" The TO disk is in use by another program: not merged ");
     return -1;
 }
 
 void hold_disk_after_merge(DiskLock& target) {
     // A merge left on its FROM disk may find that disk in use by another program.
     if (!hold_disk_moved_to(target))
-        message_box(" That disk is in use by another program: back to the disk before ");
+        message_box(" The FROM disk is in use: back to the disk before ");
 }
 
 }  // namespace td

@@ -43,7 +43,8 @@ DiskLock::Outcome DiskLock::take(const std::string& directory) {
 }
 
 bool DiskLock::is_on(const std::string& directory) const {
-    struct stat mine {}, theirs {};
+    struct stat mine = {};
+    struct stat theirs = {};
     if (fd_ < 0 || fstat(fd_, &mine) != 0 || stat(directory.c_str(), &theirs) != 0) return false;
     return mine.st_dev == theirs.st_dev && mine.st_ino == theirs.st_ino;
 }
