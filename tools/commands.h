@@ -22,6 +22,11 @@ std::string check_disk_number(const std::string& text);
 // status. 1 with a message when the directory holds no team disk.
 int run_on_disk(const std::string& directory, const std::function<void()>& work);
 
+// Runs the work with the team disk in the directory locked, as teamdisk locks the disk it
+// runs on; 1 at once with a message, nothing done, when another program holds it. A
+// directory that cannot be locked (or does not exist) is left to the work to judge.
+int with_disk_locked(const std::string& directory, const std::function<int()>& work);
+
 // Makes the directory (when it does not exist) a blank team disk of the number; 0, or 1
 // with a message on standard error, refusing a directory that already holds a disk.
 int make_blank_disk(const std::string& directory, int number);

@@ -26,10 +26,12 @@ std::string check_seed(const std::string& text) {
 
 int demo_disk(const DemoOptions& o) {
     const int number = std::stoi(o.number);
-    if (const int status = make_blank_disk(o.directory, number); status != 0) return status;
+    // The directory is made first, so that it stays locked from blank disk to full one.
+    if (!make_directory(o.directory)) return 1;
     DemoSummary made;
-    const int status = run_on_disk(o.directory, [&] {
-        made = fill_demo_disk({o.seed, o.players});
+    const int status = with_disk_locked(o.directory, [&] {
+        if (const int blank = make_blank_disk(o.directory, number); blank != 0) return blank;
+        return run_on_disk(o.directory, [&] { made = fill_demo_disk({o.seed, o.players}); });
     });
     if (status != 0) return status;
     std::printf(

@@ -16,7 +16,11 @@ struct NewOptions {
 
 int new_disk(const NewOptions& o) {
     const int number = std::stoi(o.number);
-    if (const int status = make_blank_disk(o.directory, number); status != 0) return status;
+    // The directory is made first, so that it can be locked while it is filled.
+    if (!make_directory(o.directory)) return 1;
+    const int status =
+        with_disk_locked(o.directory, [&] { return make_blank_disk(o.directory, number); });
+    if (status != 0) return status;
     std::printf("blank team disk %d made in %s\n", number, o.directory.c_str());
     return 0;
 }

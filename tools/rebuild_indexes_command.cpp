@@ -18,7 +18,8 @@ void add_rebuild_indexes_command(CLI::App& app) {
         "player of the pool.");
     cmd->add_option("DIR", *directory, "the team disk's directory")->required();
     cmd->callback([directory] {
-        exit_status = run_on_disk(*directory, [] { rebuild_sort_indexes(); });
+        exit_status = with_disk_locked(
+            *directory, [&] { return run_on_disk(*directory, [] { rebuild_sort_indexes(); }); });
         if (exit_status == 0) std::printf("sort indexes of %s rebuilt\n", directory->c_str());
     });
 }

@@ -6,9 +6,11 @@
 #include <string>
 
 #include "commands.h"
+#include "platform/disk_lock.h"
 #include "platform/program_end.h"
 #include "shell/blank_disk.h"
 #include "shell/disk_files.h"
+#include "shell/disk_hold.h"
 #include "shell/program_state.h"
 
 namespace td::util {
@@ -55,6 +57,16 @@ int make_blank_disk(const std::string& directory, int number) {
         return 1;
     }
     return 0;
+}
+
+int with_disk_locked(const std::string& directory, const std::function<int()>& work) {
+    DiskLock lock;
+    if (lock.take(directory) == DiskLock::Outcome::in_use) {
+        std::fprintf(stderr, "teamdisk-util: %s; nothing was changed\n",
+                     disk_in_use_message(directory).c_str());
+        return 1;
+    }
+    return work();
 }
 
 int run_on_disk(const std::string& directory, const std::function<void()>& work) {

@@ -7,6 +7,7 @@
 #include "screen/video.h"
 #include "screen/windows.h"
 #include "shell/disk_files.h"
+#include "shell/disk_hold.h"
 
 namespace td {
 
@@ -120,6 +121,20 @@ int switch_to_disk(MergeDisk which) {
         return -1;
     }
     return 0;
+}
+
+int lock_target_disk(DiskLock& target) {
+    if (disk_hold_state.held.is_on(".")) return 0;
+    if (target.take(".") != DiskLock::Outcome::in_use) return 0;
+    disk_hold_state.held.enter();
+    message_box(" The TO disk is in use by another program: not merged ");
+    return -1;
+}
+
+void hold_disk_after_merge(DiskLock& target) {
+    // A merge left on its FROM disk may find that disk in use by another program.
+    if (!hold_disk_moved_to(target))
+        message_box(" The FROM disk is in use: back to the disk before ");
 }
 
 }  // namespace td

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/disk_lock.h"
+
 namespace td {
 
 enum class MergeDisk { from, to };
@@ -30,5 +32,11 @@ int read_merge_path(MergeDisk which, std::string& destination, int& window);
 // current, -1 (with a message, the directory as it was) when the user pressed Esc, the
 // path names a drive, the directory cannot be entered or holds no usable team disk.
 int switch_to_disk(MergeDisk which);
+// On the TO disk, before anything is written there: its lock, taken into `target` unless
+// the program holds this disk already. 0, or -1 with a message, the program back on the
+// disk it holds, when another program holds it.
+int lock_target_disk(DiskLock& target);
+// At the end of a merge, however it ended: the program holds the disk it was left on.
+void hold_disk_after_merge(DiskLock& target);
 
 }  // namespace td

@@ -324,9 +324,9 @@ void write_merge_target() {
     sort_division(division);
 }
 
-void merge_team() {
-    shell_state.screen_mode = 6;
-    reset_merge_state();
+namespace {
+
+void merge_steps(DiskLock& target) {
     if (choose_merge_paths() != 0) return;
     if (switch_to_disk(MergeDisk::from) != 0) return;
 
@@ -340,6 +340,7 @@ void merge_team() {
     if (read_merge_source() != 0) return;
 
     if (switch_to_disk(MergeDisk::to) != 0) return;
+    if (lock_target_disk(target) != 0) return;
     if (choose_merge_target() != 0) return;
     // Nothing has been written to either disk until every check has passed.
     if (check_merge_target() != 0) return;
@@ -355,6 +356,16 @@ void merge_team() {
     }
     write_merge_target();
     rebuild_sort_indexes();
+}
+
+}  // namespace
+
+void merge_team() {
+    shell_state.screen_mode = 6;
+    reset_merge_state();
+    DiskLock target;  // the TO disk's, once taken
+    merge_steps(target);
+    hold_disk_after_merge(target);
 }
 
 }  // namespace td

@@ -9,6 +9,7 @@
 #include "screen/video.h"
 #include "screen/windows.h"
 #include "shell/disk_files.h"
+#include "shell/disk_hold.h"
 #include "shell/locators.h"
 #include "shell/shell_state.h"
 
@@ -110,7 +111,16 @@ int main_menu() {
 }
 
 int run_program(int argc, const char* const* argv) {
+    // The disk's lock goes when the run ends, however it ends.
+    struct Hold {
+        ~Hold() { disk_hold_state.held.release(); }
+    } hold;
     try {
+        // Before anything else: a second program must not even read a disk being written.
+        if (!hold_current_disk()) {
+            dos::console_error("\n" + disk_in_use_message(dos::current_directory()) + "\n");
+            end_program(1);
+        }
         const bool brown =
             argc > 1 && (std::strcmp(argv[1], "m") == 0 || std::strcmp(argv[1], "M") == 0);
         shell_state.normal_colour = brown ? 6 : 14;

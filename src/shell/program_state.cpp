@@ -13,6 +13,7 @@
 #include "merge/merge_transfer.h"
 #include "platform/platform.h"
 #include "screen/screen_state.h"
+#include "shell/disk_hold.h"
 #include "shell/locators.h"
 #include "shell/shell_state.h"
 #include "units/unit_editor.h"
@@ -36,6 +37,7 @@ void reset_program_state() {
     reset_merge_path_state();
     reset_merge_state();
     reset_unit_editor_state();
+    reset_disk_hold_state();
 }
 
 }  // namespace td

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,9 @@
 #include "merge/merge_transfer.h"
 #include "shell/blank_disk.h"
 #include "shell/disk_files.h"
+#include "shell/disk_hold.h"
 #include "support/disk_builder.h"
+#include "support/other_program.h"
 #include "support/player_builder.h"
 #include "support/session.h"
 
@@ -500,6 +503,87 @@ TEST(MergePaths, TheDivisionMenuOffersTheDivisionsThatExist) {
     EXPECT_EQ(t.text(11, 20, 12), " 1)  North  ");
     EXPECT_EQ(t.text(12, 20, 12), std::string(12, ' '));
     EXPECT_EQ(t.text(13, 20, 12), " 3)  South  ");
+}
+
+}  // namespace
+}  // namespace td::test
+
+namespace td::test {
+namespace {
+
+// The disk another program holds, and where the merge leaves this program and its lock.
+TEST(MergeLock, TheLockFollowsTheDiskTheProgramIsLeftOn) {
+    enum Place { from_disk, to_disk };
+    struct Case {
+        const char* what;
+        std::vector<Keystroke> keys;  // a box's key last when there is a message
+        bool target_held_elsewhere;   // another program holds the "target" directory
+        Place left_on;                // where the program is and what it holds afterwards
+        const char* message;          // "" for none
+        bool written;                 // the team reached the target
+    };
+    const std::vector<Case> cases = {
+        {"a completed merge", merge_keys("target"), false, to_disk, "", true},
+        {"Esc at the TO path", key_script({Enter, Esc}), false, from_disk, "", false},
+        {"Esc at the target league",
+         key_script({Enter, "target", Enter, " ", Enter, Enter, Enter, " ", Esc}), false, to_disk,
+         "", false},
+        {"a TO disk in use",
+         key_script({Enter, "target", Enter, " ", Enter, Enter, Enter, " ", "x"}), true, from_disk,
+         " The TO disk is in use by another program: not merged ", false},
+        // "target" is the FROM disk here: a merge left there holds it, unless it is in use.
+        {"Esc at the FROM disk's team", key_script({"target", Enter, Enter, " ", Esc}), false,
+         to_disk, "", false},
+        {"Esc at the team of a FROM disk in use",
+         key_script({"target", Enter, Enter, " ", Esc, "x"}), true, from_disk,
+         " The FROM disk is in use: back to the disk before ", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DiskPlan from{.players = 3, .stat_records = 1, .rosters = {{1, 2, 3}}};
+        const DiskPlan to{.players = 2, .rosters = {{1}}};
+        // The same start for each run: the program holds the disk it started on.
+        auto start = [&](Session& s, std::unique_ptr<TwoDisks>& d,
+                         std::unique_ptr<OtherProgram>& other) {
+            d = std::make_unique<TwoDisks>(s, from, to);
+            if (c.target_held_elsewhere) {
+                other = std::make_unique<OtherProgram>(d->to.dir);
+                ASSERT_EQ(other->outcome(), DiskLock::Outcome::taken);
+            }
+            ASSERT_TRUE(hold_current_disk());
+        };
+        if (*c.message) {
+            // Stopped at the message box, which waits for the last key.
+            Session s;
+            std::unique_ptr<TwoDisks> d;
+            std::unique_ptr<OtherProgram> other;
+            start(s, d, other);
+            run_merge(s, std::vector<Keystroke>(c.keys.begin(), c.keys.end() - 1));
+            EXPECT_NE(s.find(c.message).first, 0) << s.screen_dump();
+        }
+        Session s;
+        std::unique_ptr<TwoDisks> d;
+        std::unique_ptr<OtherProgram> other;
+        start(s, d, other);
+        const auto from_before = d->from.all(), to_before = d->to.all();
+        ASSERT_EQ(run_merge(s, c.keys).outcome, Outcome::returned) << s.screen_dump();
+        EXPECT_EQ(s.keys_left(), 0u);
+
+        const DiskDir& on = c.left_on == to_disk ? d->to : d->from;
+        const DiskDir& off = c.left_on == to_disk ? d->from : d->to;
+        EXPECT_EQ(fs::current_path(), fs::path(on.dir));
+        EXPECT_EQ(lock_from_another_process(on.dir), DiskLock::Outcome::in_use);
+        if (!c.target_held_elsewhere) {
+            EXPECT_EQ(lock_from_another_process(off.dir), DiskLock::Outcome::taken)
+                << "the disk left behind is free";
+        }
+        EXPECT_EQ(d->from.all(), from_before);
+        if (c.written) {
+            EXPECT_EQ(d->to.file("PLAYERS").size(), 5u * 80);
+        } else {
+            EXPECT_EQ(d->to.all(), to_before);
+        }
+    }
 }
 
 }  // namespace
