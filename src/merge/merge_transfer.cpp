@@ -48,7 +48,7 @@ int refuse(const char* message) {
 }
 
 int64_t records_in(const char* base, int record_size) {
-    return open_disk_file(base).record_count(static_cast<size_t>(record_size));
+    return open_disk_file(base, Access::read).record_count(static_cast<size_t>(record_size));
 }
 
 // Checks the team's roster: places 1..n hold players of PLAYERS, the rest are empty.
@@ -89,8 +89,9 @@ int check_references(const PlayerRecord& r, int64_t rpkcol_records,
 int read_merge_source() {
     LeagueState& st = league_state;
     std::array<uint8_t, league_entry_size> entry{};
-    open_disk_file("LEAGUE").read_at(static_cast<int64_t>(st.current_league) * league_entry_size,
-                                     entry.data(), entry.size());
+    open_disk_file("LEAGUE", Access::read)
+        .read_at(static_cast<int64_t>(st.current_league) * league_entry_size, entry.data(),
+                 entry.size());
     if (entry[0] == 0) {
         dos::console_error("\n  corrupted league structure\n");
         return -1;
@@ -102,8 +103,8 @@ int read_merge_source() {
     std::memcpy(src().team_place.data(), place.bytes(), team_place_size);
 
     const int tslot = place.tslot();
-    if (open_disk_file("TEAMS").read_record(tslot, src().team.bytes.data(), team_record_size) !=
-        team_record_size)
+    if (open_disk_file("TEAMS", Access::read)
+            .read_record(tslot, src().team.bytes.data(), team_record_size) != team_record_size)
         return refuse(" The team's record is not in TEAMS: it cannot be merged ");
     src().n = src().team.roster_count();
     const int64_t players = records_in("PLAYERS", player_record_size);
@@ -112,7 +113,7 @@ int read_merge_source() {
 
     src().players.assign(static_cast<size_t>(n), PlayerRecord{});
     {
-        DiskFile file = open_disk_file("PLAYERS");
+        DiskFile file = open_disk_file("PLAYERS", Access::read);
         for (int i = 1; i <= n; ++i)
             file.read_record(src().team.roster_player(i), src().players[i - 1u].bytes.data(),
                              player_record_size);
@@ -129,14 +130,14 @@ int read_merge_source() {
     src().locators.assign(static_cast<size_t>(n), {});
     {
         // An entry LOCATORS does not hold counts as zero.
-        DiskFile file = open_disk_file("LOCATORS");
+        DiskFile file = open_disk_file("LOCATORS", Access::read);
         for (int i = 1; i <= n; ++i)
             file.read_record(src().team.roster_player(i), src().locators[i - 1u].data(),
                              locator_entry_size);
     }
     src().items.assign(static_cast<size_t>(3 * n), RatingColumnItem{});
     {
-        DiskFile file = open_disk_file("RPKCOL");
+        DiskFile file = open_disk_file("RPKCOL", Access::read);
         for (int i = 1; i <= n; ++i)
             for (int row = 0; row < rpkcol_rows; ++row)
                 file.read_record(src().players[i - 1u].rpkcol_ref(row), item(i, row).bytes.data(),
@@ -146,7 +147,7 @@ int read_merge_source() {
         for (int k = 0; k < stat_kinds; ++k) {
             if (r.stat_ref(k) <= 0) continue;
             StatRecord record(k);
-            open_disk_file(stat_files[static_cast<size_t>(k)].base)
+            open_disk_file(stat_files[static_cast<size_t>(k)].base, Access::read)
                 .read_record(r.stat_ref(k), record.bytes.data(), record.size());
             auto& list = src().stat_lists[static_cast<size_t>(k)];
             list.push_back(record);
@@ -227,7 +228,7 @@ int check_merge_target() {
                                          disk_file_name(f.base).c_str()));
     if (current_division_entry().team_count() >= places_per_division)
         return refuse("Target Division is Full!  Delete a Team First");
-    if (open_disk_file("RPKCOL").size() % rpkcol_record_size != 0)
+    if (open_disk_file("RPKCOL", Access::read).size() % rpkcol_record_size != 0)
         return refuse(" RPKCOL file was already corrupt! ");
     const int64_t players = records_in("PLAYERS", player_record_size);
     if (players + src().n > pool_capacity)
@@ -248,7 +249,7 @@ void renumber_merge_team() {
 }
 
 int match_rating_columns() {
-    DiskFile file = open_disk_file("RPKCOL");
+    DiskFile file = open_disk_file("RPKCOL", Access::read);
     const int64_t length = file.size();
     if (length % rpkcol_record_size != 0) {
         message_box(" RPKCOL file was already corrupt! ");

@@ -305,6 +305,22 @@ TEST(Merge, OntoTheDiskItComesFromAddsASecondCopy) {
     EXPECT_EQ(le16_at(players, 80 * 4 + 56), le16_at(players, 80 * 1 + 56));
 }
 
+TEST(Merge, AWriteProtectedFromDiskIsOnlyRead) {
+    Session s;
+    TwoDisks d(s, DiskPlan{.players = 3, .stat_records = 2, .rosters = {{1, 2, 3}}},
+               DiskPlan{.players = 5, .rosters = {{1}}});
+    set_stat_ref(d.from, 3, 2, 2);
+    const auto from_before = d.from.all();
+    for (const auto& e : fs::directory_iterator(d.from.dir))
+        if (e.is_regular_file()) fs::permissions(e.path(), fs::perms(0444));
+    ASSERT_EQ(run_merge(s, merge_keys("target")).outcome, Outcome::returned) << s.screen_dump();
+    EXPECT_EQ(d.to.file("PLAYERS").size(), 8u * 80);
+    expect_carried(d, 3, 8);
+    for (const auto& e : fs::directory_iterator(d.from.dir))
+        if (e.is_regular_file()) fs::permissions(e.path(), fs::perms(0644));
+    EXPECT_EQ(d.from.all(), from_before);
+}
+
 TEST(Merge, RatingColumnsShareIdenticalRecordsTheLaterBlockWinning) {
     Session s;
     // The target's RPKCOL: 210 records; 5 is X, 7 and 207 are Y.
