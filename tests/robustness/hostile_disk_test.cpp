@@ -4,7 +4,9 @@
 // error or end is fine.
 //
 // TEAMDISK_ROBUSTNESS_RUNS sets the runs of each test (a longer hunt), and
-// TEAMDISK_ROBUSTNESS_SEED the first seed; a failing run names its seed.
+// TEAMDISK_ROBUSTNESS_SEED the first seed. A failing run names its seed and damage; when
+// a sanitizer ends the process first, TEAMDISK_ROBUSTNESS_VERBOSE names each run before
+// it starts.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -40,7 +42,7 @@ int env_number(const char* name, int fallback) {
 }
 
 int runs() {
-    return env_number("TEAMDISK_ROBUSTNESS_RUNS", 40);
+    return env_number("TEAMDISK_ROBUSTNESS_RUNS", 250);
 }
 
 // What the run being made is, for the report when a sanitizer ends the process.
@@ -291,12 +293,14 @@ void drive(const DiskImage& disk, const DiskImage& other, Random& rng, const std
     for (const auto& [base, bytes] : other) {
         FILE* f = std::fopen((b + "/" + disk_file_name(base.c_str(), 1002)).c_str(), "wb");
         ASSERT_NE(f, nullptr);
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
         std::fclose(f);
     }
     const int item = pick(rng, 1, 6);
     current_case = what + "; menu item " + std::to_string(item);
     SCOPED_TRACE(current_case);
+    if (std::getenv("TEAMDISK_ROBUSTNESS_VERBOSE"))
+        std::fprintf(stderr, "%s\n", current_case.c_str());
     const std::vector<Keystroke> keys = random_keys(rng, item);
     for (const Keystroke& k : keys) s.keys({k});
     const RunResult r = s.run_program();
