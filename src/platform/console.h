@@ -13,6 +13,9 @@ public:
     virtual void present(const TextScreen& screen) = 0;
     // Waits for the next keystroke.
     virtual Keystroke wait_key() = 0;
+    // Shows the screen the program ends on and keeps it readable for a moment, until a
+    // key or a few seconds. Headless, nobody is reading: it is only presented.
+    virtual void show_last(const TextScreen& screen) { present(screen); }
 };
 
 }  // namespace td

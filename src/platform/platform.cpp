@@ -19,6 +19,11 @@ void present_now() {
     platform_state.last_present = std::chrono::steady_clock::now();
 }
 
+void present_last() {
+    if (platform_state.console) platform_state.console->show_last(platform_state.screen);
+    platform_state.last_present = std::chrono::steady_clock::now();
+}
+
 void present_soon() {
     if (platform_state.display_hold > 0) return;
     auto now = std::chrono::steady_clock::now();

@@ -36,6 +36,9 @@ int dos_read_char_echo();
 // of milliseconds.
 void present_now();
 void present_soon();
+// The screen the program ends on (a fatal error's window): presented and left readable
+// for a moment before the terminal is handed back.
+void present_last();
 
 // Teletype output at the cursor, as DOS writes its console output: the character goes
 // into the cell keeping the cell's attribute; CR, LF, BS and BEL act as controls.

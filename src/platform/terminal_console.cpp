@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <bitset>
 #include <cerrno>
+#include <chrono>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -382,6 +383,29 @@ void TerminalConsole::present(const TextScreen& screen) {
     if (m.too_small()) m.wait_until_big_enough();
     m.presented = true;
     m.draw(screen);
+}
+
+void TerminalConsole::show_last(const TextScreen& screen) {
+    Impl& m = *impl_;
+    if (!m.started) return;
+    present(screen);
+    // Long enough to read a line or two; any key ends it sooner. What the key sends is
+    // dropped when the terminal is handed back.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            end - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return;
+        wtimeout(stdscr, static_cast<int>(left.count()));
+        errno = 0;
+        const int c = wgetch(stdscr);
+        if (c == KEY_RESIZE) {
+            m.after_resize();
+            continue;
+        }
+        if (c != ERR) return;
+        if (errno != EINTR && input_gone()) return;
+    }
 }
 
 Keystroke TerminalConsole::wait_key() {

@@ -23,6 +23,7 @@ public:
 
     void present(const TextScreen& screen) override;
     Keystroke wait_key() override;
+    void show_last(const TextScreen& screen) override;
 
 private:
     struct Impl;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "platform/platform.h"
 #include "platform/program_end.h"
 #include "screen/video.h"
 #include "screen/windows.h"
@@ -159,6 +160,7 @@ void fatal_error(const char* message) {
     const int window = open_window(10, 15, 20, 65);
     double_frame(10, 15, 20, 65);
     window_print(window, message);
+    present_last();
     report_to_stderr(message);
     if (message[0] && message[std::char_traits<char>::length(message) - 1] != '\n')
         report_to_stderr("\n");

@@ -219,6 +219,43 @@ TEST(TerminalEnd, ADiskWithoutItsDataFilesEndsWithTheFileNamed) {
     EXPECT_TRUE(t.modes_restored());
 }
 
+// The window of a fatal error stays on the screen until a key, and only then is the
+// terminal handed back and the message written to standard error.
+TEST(TerminalEnd, AFatalErrorShowsItsWindowUntilAKey) {
+    TempDir dir;
+    std::ofstream(dir.path / "TEAMDISK") << "1001";
+    Options o;
+    o.dir = dir.path.string();
+    o.stderr_to_pipe = true;
+    Terminal t(o);
+    ASSERT_TRUE(t.wait_text(15, 35, "Version 1.0")) << t.dump();
+    t.send("x");
+    int message_row = 0;
+    ASSERT_TRUE(t.wait_for([&] {
+        for (int r = 11; r <= 19; ++r)
+            if (t.text(r, 16, 49).find("could not open") != std::string::npos) message_row = r;
+        return message_row != 0;
+    })) << t.dump();
+    EXPECT_EQ(t.text(10, 15, 2), "╔═") << t.dump();
+    EXPECT_EQ(t.text(10, 65, 1), "╗");
+    EXPECT_EQ(t.text(20, 15, 1), "╚");
+    EXPECT_EQ(t.text(20, 64, 2), "═╝");
+    EXPECT_EQ(t.text(15, 15, 1), "║");
+    EXPECT_EQ(t.text(15, 65, 1), "║");
+    for (int r = 10; r <= 20; ++r) EXPECT_TRUE(t.colours(r, 15, 51, 15, 1)) << "row " << r;
+    EXPECT_TRUE(t.altscreen());
+    EXPECT_TRUE(t.error_output().empty()) << t.error_output();
+
+    const auto key_sent = Clock::now();
+    t.send(" ");
+    EXPECT_TRUE(exited_with(t.wait_exit(), 1));
+    // Well before the window would have gone by itself.
+    EXPECT_LT(Clock::now() - key_sent, 4s);
+    EXPECT_TRUE(names_a_data_file(t.error_output())) << t.error_output();
+    EXPECT_FALSE(t.altscreen());
+    EXPECT_TRUE(t.modes_restored());
+}
+
 TEST(TerminalEnd, WithoutATerminalTheProgramSaysWhy) {
     const std::string command = std::string(TEAMDISK_BINARY) + " </dev/null 2>&1";
     FILE* p = popen(command.c_str(), "r");

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets of fuzz/ with clang into build-fuzz/, writes their seed
+# corpus from a demo and a blank disk, and runs each for a bounded time.
+# TEAMDISK_FUZZ_SECONDS: seconds per target (default 8); fuzz_NAME limits it to targets
+# whose name is given, e.g. scripts/fuzz.sh units league.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh --fuzz
+seconds="${TEAMDISK_FUZZ_SECONDS:-8}"
+dir="$PWD/build-fuzz"  # absolute: the targets work in a directory of their own
+CXX=clang++-14 cmake -S . -B "$dir" -G Ninja -DTEAMDISK_FUZZ=ON -DBUILD_TESTING=OFF \
+    -DTEAMDISK_BENCH=OFF >/dev/null
+cmake --build "$dir"
+
+seeds="$dir/seeds"
+rm -rf "$seeds"
+"$dir/fuzz/make_seeds" "$seeds"
+
+targets=("$@")
+[ ${#targets[@]} -eq 0 ] && targets=(players sort_index league teams locators stats units)
+mkdir -p "$dir/artifacts"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+for t in "${targets[@]}"; do
+    corpus="$dir/corpus/$t"  # grows from run to run, from the seeds
+    mkdir -p "$corpus"
+    cp "$seeds/$t"/* "$corpus"/
+    echo "fuzz_$t: ${seconds}s"
+    "$dir/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+        -print_final_stats=0 -artifact_prefix="$dir/artifacts/$t-" "$corpus" \
+        2> "$dir/fuzz_$t.log" || {
+        tail -60 "$dir/fuzz_$t.log"
+        echo "fuzz_$t found a fault; the input is in $dir/artifacts/"
+        exit 1
+    }
+    grep -E "^#[0-9]+" "$dir/fuzz_$t.log" | tail -1 || true
+done
