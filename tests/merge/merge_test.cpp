@@ -407,28 +407,28 @@ TEST(Merge, EveryRefusalLeavesBothDisksAsTheyWere) {
         {"a roster with a gap",
          [](TwoDisks& d) {
              std::vector<uint8_t> t = d.from.file("TEAMS");
-             t[426 + 2] = 0;
+             t.at(426 + 2) = 0;
              d.from.write("TEAMS", t);
          },
          picked, " The team's roster has gaps"},
         {"more than 44 players",
          [](TwoDisks& d) {
              std::vector<uint8_t> t = d.from.file("TEAMS");
-             t[33] = 45;
+             t.at(33) = 45;
              d.from.write("TEAMS", t);
          },
          picked, " The team's roster holds more than 44"},
         {"a player past PLAYERS",
          [](TwoDisks& d) {
              std::vector<uint8_t> t = d.from.file("TEAMS");
-             t[426] = 9;
+             t.at(426) = 9;
              d.from.write("TEAMS", t);
          },
          picked, " Roster place 1 names player 9"},
         {"a rating column past RPKCOL",
          [](TwoDisks& d) {
              std::vector<uint8_t> r = d.from.file("RPKCOL");
-             r.resize(r.size() - 36);
+             r.resize(8 * 36);  // the ninth, the third player's KICK row, is gone
              d.from.write("RPKCOL", r);
          },
          picked, " P3: rating column 9 is not in RPKCOL"},
