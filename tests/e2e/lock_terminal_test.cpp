@@ -20,23 +20,6 @@ std::map<std::string, std::string> snapshot(const fs::path& dir) {
     return files;
 }
 
-struct UtilResult {
-    int status;
-    std::string output;
-};
-
-UtilResult run_util(const std::string& args) {
-    const std::string command = std::string(TEAMDISK_UTIL_BINARY) + " " + args + " 2>&1";
-    UtilResult r{-1, ""};
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return r;
-    char buffer[512];
-    while (size_t n = fread(buffer, 1, sizeof buffer, p)) r.output.append(buffer, n);
-    const int raw = pclose(p);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return r;
-}
-
 TEST(OneProgramPerDisk, ASecondTeamdiskIsRefusedAndTheFirstGoesOn) {
     Disk disk;
     const auto before = snapshot(disk.tmp.path);

@@ -355,6 +355,24 @@ struct Disk {
     }
 };
 
+// teamdisk-util run with the arguments: its exit status and what it wrote to standard
+// output and standard error.
+struct UtilResult {
+    int status;
+    std::string output;
+};
+inline UtilResult run_util(const std::string& args) {
+    const std::string command = std::string(TEAMDISK_UTIL_BINARY) + " " + args + " 2>&1";
+    UtilResult r{-1, ""};
+    FILE* p = popen(command.c_str(), "r");
+    if (!p) return r;
+    char buffer[512];
+    while (size_t n = fread(buffer, 1, sizeof buffer, p)) r.output.append(buffer, n);
+    const int raw = pclose(p);
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return r;
+}
+
 // A demo team disk made in the directory by teamdisk-util, with its options.
 inline bool make_demo_disk(const fs::path& dir, const std::string& options = "") {
     const std::string command = std::string(TEAMDISK_UTIL_BINARY) + " demo " + dir.string() + " " +

@@ -1,49 +1,17 @@
 // teamdisk-util as a user runs it.
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-
-#include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "e2e/pty_terminal.h"
+
 namespace {
 
-namespace fs = std::filesystem;
-
-struct Result {
-    int status;
-    std::string output;
-};
-
-Result run(const std::string& args) {
-    const std::string command = std::string(TEAMDISK_UTIL_BINARY) + " " + args + " 2>&1";
-    Result r{-1, ""};
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return r;
-    char buffer[512];
-    while (size_t n = fread(buffer, 1, sizeof buffer, p)) r.output.append(buffer, n);
-    const int raw = pclose(p);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return r;
-}
-
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        char pattern[] = "/tmp/teamdisk-util-XXXXXX";
-        path = mkdtemp(pattern);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
+using namespace td::e2e;
 
 TEST(TeamdiskUtil, NewMakesEveryFileOfABlankDisk) {
     TempDir t;
     const fs::path disk = t.path / "disk";
-    const Result r = run("new " + disk.string() + " --number 2045");
+    const UtilResult r = run_util("new " + disk.string() + " --number 2045");
     ASSERT_EQ(r.status, 0) << r.output;
     std::ifstream teamdisk(disk / "TEAMDISK", std::ios::binary);
     std::string number((std::istreambuf_iterator<char>(teamdisk)), {});
@@ -68,7 +36,7 @@ TEST(TeamdiskUtil, RefusesADirectoryThatHoldsATeamDisk) {
     TempDir t;
     std::ofstream(t.path / "teamdisk") << "1001";
     std::ofstream(t.path / "LEAGUE.001") << "keep";
-    const Result r = run("new " + t.path.string());
+    const UtilResult r = run_util("new " + t.path.string());
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.output.find("already holds a team disk"), std::string::npos) << r.output;
     EXPECT_EQ(fs::file_size(t.path / "LEAGUE.001"), 4u);
@@ -82,7 +50,8 @@ std::string bytes_of(const fs::path& path) {
 TEST(TeamdiskUtil, DemoMakesAWholeDiskOnceAndRefusesToMakeItAgain) {
     TempDir t;
     const fs::path disk = t.path / "demo";
-    const Result r = run("demo " + disk.string() + " --number 2045 --seed 9 --players 1000");
+    const UtilResult r =
+        run_util("demo " + disk.string() + " --number 2045 --seed 9 --players 1000");
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("32 teams, 1000 players"), std::string::npos) << r.output;
     EXPECT_EQ(bytes_of(disk / "TEAMDISK"), "2045");
@@ -95,7 +64,7 @@ TEST(TeamdiskUtil, DemoMakesAWholeDiskOnceAndRefusesToMakeItAgain) {
 
     const std::string players = bytes_of(disk / "PLAYERS.045");
     for (const char* command : {"demo ", "new "}) {
-        const Result again = run(command + disk.string() + " --number 2045");
+        const UtilResult again = run_util(command + disk.string() + " --number 2045");
         EXPECT_EQ(again.status, 1) << command;
         EXPECT_NE(again.output.find("already holds a team disk"), std::string::npos)
             << again.output;
@@ -116,13 +85,13 @@ std::string player_record(const std::string& last_name, int position, int rating
 TEST(TeamdiskUtil, RebuildIndexesRewritesEveryIndexOfTheDisk) {
     TempDir t;
     const fs::path disk = t.path / "disk";
-    ASSERT_EQ(run("new " + disk.string() + " --number 2045").status, 0);
+    ASSERT_EQ(run_util("new " + disk.string() + " --number 2045").status, 0);
     std::ofstream(disk / "PLAYERS.045", std::ios::binary)
         << player_record("MOORE", 5, 3) << player_record("ADAMS", 5, 7)
         << player_record("KING", 1, 2);
     std::ofstream(disk / "SRT_ALP.045", std::ios::binary) << std::string(20, '\x09');
 
-    const Result r = run("rebuild-indexes " + disk.string());
+    const UtilResult r = run_util("rebuild-indexes " + disk.string());
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("sort indexes of " + disk.string() + " rebuilt"), std::string::npos)
         << r.output;
@@ -135,15 +104,15 @@ TEST(TeamdiskUtil, RebuildIndexesRewritesEveryIndexOfTheDisk) {
 
 TEST(TeamdiskUtil, RebuildIndexesRefusesWhatItCannotRebuild) {
     TempDir t;
-    const Result no_disk = run("rebuild-indexes " + t.path.string());
+    const UtilResult no_disk = run_util("rebuild-indexes " + t.path.string());
     EXPECT_EQ(no_disk.status, 1);
     EXPECT_NE(no_disk.output.find("holds no team disk"), std::string::npos) << no_disk.output;
     EXPECT_TRUE(fs::is_empty(t.path));
 
     const fs::path disk = t.path / "disk";
-    ASSERT_EQ(run("new " + disk.string() + " --number 2045").status, 0);
+    ASSERT_EQ(run_util("new " + disk.string() + " --number 2045").status, 0);
     fs::remove(disk / "PLAYERS.045");
-    const Result no_players = run("rebuild-indexes " + disk.string());
+    const UtilResult no_players = run_util("rebuild-indexes " + disk.string());
     EXPECT_EQ(no_players.status, 1);
     EXPECT_NE(no_players.output.find("could not open PLAYERS.045"), std::string::npos)
         << no_players.output;
@@ -151,14 +120,14 @@ TEST(TeamdiskUtil, RebuildIndexesRefusesWhatItCannotRebuild) {
 }
 
 TEST(TeamdiskUtil, UsageAndBadArguments) {
-    const Result help = run("--help");
+    const UtilResult help = run_util("--help");
     EXPECT_EQ(help.status, 0);
     for (const char* command : {"new", "demo", "rebuild-indexes"})
         EXPECT_NE(help.output.find(command), std::string::npos) << command;
-    const Result new_help = run("new --help");
+    const UtilResult new_help = run_util("new --help");
     EXPECT_EQ(new_help.status, 0);
     EXPECT_NE(new_help.output.find("--number"), std::string::npos) << new_help.output;
-    const Result demo_help = run("demo --help");
+    const UtilResult demo_help = run_util("demo --help");
     EXPECT_EQ(demo_help.status, 0);
     for (const char* text : {"--players", "--seed", "960"})
         EXPECT_NE(demo_help.output.find(text), std::string::npos) << text;
@@ -170,7 +139,7 @@ TEST(TeamdiskUtil, UsageAndBadArguments) {
           "demo " + dir + " --number 999", "demo " + dir + " --players 959",
           "demo " + dir + " --players 1450", "demo " + dir + " --players many",
           "demo " + dir + " --seed -1", std::string("rebuild-indexes")}) {
-        const Result r = run(args);
+        const UtilResult r = run_util(args);
         EXPECT_EQ(r.status, 2) << args;
     }
     EXPECT_TRUE(fs::is_empty(t.path));
