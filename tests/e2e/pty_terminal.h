@@ -362,7 +362,8 @@ struct UtilResult {
     std::string output;
 };
 inline UtilResult run_util(const std::string& args) {
-    const std::string command = std::string(TEAMDISK_UTIL_BINARY) + " " + args + " 2>&1";
+    std::string command = TEAMDISK_UTIL_BINARY;
+    command.append(" ").append(args).append(" 2>&1");
     UtilResult r{-1, ""};
     FILE* p = popen(command.c_str(), "r");
     if (!p) return r;
@@ -375,8 +376,9 @@ inline UtilResult run_util(const std::string& args) {
 
 // A demo team disk made in the directory by teamdisk-util, with its options.
 inline bool make_demo_disk(const fs::path& dir, const std::string& options = "") {
-    const std::string command = std::string(TEAMDISK_UTIL_BINARY) + " demo " + dir.string() + " " +
-                                options + " >/dev/null 2>&1";
+    std::string command = TEAMDISK_UTIL_BINARY;
+    command.append(" demo ").append(dir.string()).append(" ").append(options);
+    command.append(" >/dev/null 2>&1");
     return std::system(command.c_str()) == 0;
 }
 
