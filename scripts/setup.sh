@@ -2,7 +2,7 @@
 # Makes sure the Debian/Ubuntu packages teamdisk needs to build and test are installed.
 set -euo pipefail
 
-packages=(g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libvterm-dev libcli11-dev libbenchmark-dev)
+packages=(g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libvterm-dev libcli11-dev libbenchmark-dev nlohmann-json3-dev)
 # With --fuzz also clang and its libFuzzer runtime, for scripts/fuzz.sh.
 [ "${1:-}" = "--fuzz" ] && packages+=(clang-14 libclang-rt-14-dev)
 missing=()

@@ -100,6 +100,9 @@ int main(int argc, char** argv) {
     td::util::add_new_command(app);
     td::util::add_demo_command(app);
     td::util::add_rebuild_indexes_command(app);
+    td::util::add_check_command(app);
+    td::util::add_repair_command(app);
+    td::util::add_export_command(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
