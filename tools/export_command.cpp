@@ -1,15 +1,50 @@
 // teamdisk-util export: write the players, teams or standings of DIR as CSV or JSON.
 #include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
 
 #include "commands.h"
+#include "shell/disk_export.h"
 
 namespace td::util {
 
+namespace {
+
+struct ExportOptions {
+    std::string directory;
+    std::string table;
+    std::string format = "csv";
+};
+
+}  // namespace
+
 void add_export_command(CLI::App& app) {
-    CLI::App* cmd = app.add_subcommand("export", "write the players, teams or standings of DIR as CSV or JSON");
-    cmd->callback([] {
-        std::fprintf(stderr, "teamdisk-util: export is not built yet\n");
-        exit_status = 1;
+    auto options = std::make_shared<ExportOptions>();
+    CLI::App* cmd =
+        app.add_subcommand("export", "write the players, teams or standings of DIR as CSV or JSON");
+    cmd->footer(
+        "Writes to standard output, reading the disk only: players (names, positions and "
+        "ratings, specialties, grade, V-ratings, injury, jersey and team), teams (league, "
+        "conference, division, names, year, standings and roster by player number) or "
+        "standings (per division in the order the team picker shows them). CSV has a "
+        "header row; JSON is one array of objects.");
+    cmd->add_option("DIR", options->directory, "the team disk's directory")->required();
+    cmd->add_option("TABLE", options->table, "players, teams or standings")
+        ->required()
+        ->check(CLI::IsMember({"players", "teams", "standings"}));
+    cmd->add_option("--format", options->format, "csv (the default) or json")
+        ->check(CLI::IsMember({"csv", "json"}));
+    cmd->callback([options] {
+        std::string out;
+        exit_status = run_on_disk(options->directory, [&] {
+            const ExportTable table = options->table == "players" ? export_players()
+                                      : options->table == "teams" ? export_teams()
+                                                                  : export_standings();
+            out = options->format == "json" ? to_json(table) : to_csv(table);
+        });
+        // Nothing is written for a disk that could not be read through.
+        if (exit_status == 0) std::fwrite(out.data(), 1, out.size(), stdout);
     });
 }
 

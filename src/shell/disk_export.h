@@ -1,0 +1,29 @@
+// The league's data as rows for a spreadsheet or a web page: players, teams and
+// standings of the team disk in the current directory, written as CSV or JSON.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace td {
+
+// A table of named columns; each cell a JSON string, number or array (a roster), or null
+// for a field the record leaves empty.
+struct ExportTable {
+    std::vector<std::string> columns;
+    std::vector<std::vector<nlohmann::json>> rows;
+};
+
+// Each reads only. A file that cannot be opened ends the program as reading it would.
+ExportTable export_players();
+ExportTable export_teams();
+ExportTable export_standings();
+
+// Header row and one line a row; a field with a comma, quote or line break is quoted,
+// its quotes doubled; an array's items are joined by blanks.
+std::string to_csv(const ExportTable& table);
+// One array of objects, keys in column order.
+std::string to_json(const ExportTable& table);
+
+}  // namespace td
