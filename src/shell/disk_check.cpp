@@ -253,7 +253,7 @@ void Checker::check_team(int tslot, TeamRecord team) {
         ++held;
         const std::string at = "roster place " + std::to_string(k) + " names player " +
                                std::to_string(p);
-        if (p > players_) {
+        if (p < 1 || p > players_) {
             add("TEAMS", tslot, at + ", past the " + std::to_string(players_) +
                                     " players of PLAYERS");
             players_sound = false;
@@ -323,19 +323,20 @@ void Checker::check_players() {
         PlayerRecord r;
         std::copy_n(bytes.begin() + static_cast<ptrdiff_t>(n - 1) * player_record_size,
                     player_record_size, r.bytes.begin());
+        // References are record numbers: read as 16 unsigned bits.
         for (int row = 0; row < rpkcol_rows; ++row)
-            if (r.rpkcol_ref(row) > rpkcol)
+            if ((r.rpkcol_ref(row) & 0xFFFF) > rpkcol)
                 add("PLAYERS", n,
                     std::string(rows[static_cast<size_t>(row)]) + " rating record " +
-                        std::to_string(r.rpkcol_ref(row)) + " is past the " +
+                        std::to_string(r.rpkcol_ref(row) & 0xFFFF) + " is past the " +
                         std::to_string(rpkcol) + " records of " + disk_file_name("RPKCOL"));
         for (int kind = 0; kind < stat_kinds; ++kind) {
             const StatFileSpec& spec = stat_files[static_cast<size_t>(kind)];
             const int64_t held =
                 static_cast<int64_t>(files_[spec.base].bytes.size()) / spec.record_size;
-            if (r.stat_ref(kind) > held)
+            if ((r.stat_ref(kind) & 0xFFFF) > held)
                 add("PLAYERS", n,
-                    "statistics record " + std::to_string(r.stat_ref(kind)) + " is past the " +
+                    "statistics record " + std::to_string(r.stat_ref(kind) & 0xFFFF) + " is past the " +
                         std::to_string(held) + " records of " + disk_file_name(spec.base));
         }
     }
