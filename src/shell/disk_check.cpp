@@ -136,8 +136,8 @@ void Checker::check_league() {
     auto entry = [&](const NamedEntry& e, const std::string& where, int limit, int most,
                      bool parent_exists) {
         if (e.bytes()[0] > 1)
-            add("LEAGUE", std::nullopt, where + ": existence byte is " +
-                                            std::to_string(e.bytes()[0]) + ", not 0 or 1");
+            add("LEAGUE", std::nullopt,
+                where + ": existence byte is " + std::to_string(e.bytes()[0]) + ", not 0 or 1");
         if (e.exists() && !parent_exists)
             add("LEAGUE", std::nullopt, where + ": exists inside an entry that does not");
         if (e.count() > most)
@@ -191,8 +191,7 @@ void Checker::check_league() {
                     if (!occupied) continue;
                     if (!valid_tslot(place.tslot())) {
                         add("LEAGUE", std::nullopt,
-                            pw + ": tslot " + std::to_string(place.tslot()) +
-                                " is outside 1..150");
+                            pw + ": tslot " + std::to_string(place.tslot()) + " is outside 1..150");
                         continue;
                     }
                     auto& names = named_by_[static_cast<size_t>(place.tslot())];
@@ -248,14 +247,14 @@ void Checker::check_team(int tslot, TeamRecord team) {
     bool players_sound = true;
     std::set<int> seen;
     for (int k = 1; k <= roster_places; ++k) {
-        const int p = team.roster_player(k);
+        const int p = team.roster_player(k) & 0xFFFF;  // a player number, unsigned
         if (p == 0) continue;
         ++held;
-        const std::string at = "roster place " + std::to_string(k) + " names player " +
-                               std::to_string(p);
+        const std::string at =
+            "roster place " + std::to_string(k) + " names player " + std::to_string(p);
         if (p < 1 || p > players_) {
-            add("TEAMS", tslot, at + ", past the " + std::to_string(players_) +
-                                    " players of PLAYERS");
+            add("TEAMS", tslot,
+                at + ", past the " + std::to_string(players_) + " players of PLAYERS");
             players_sound = false;
         } else if (!seen.insert(p).second) {
             add("TEAMS", tslot, at + ", who is on this roster twice");
@@ -287,8 +286,8 @@ void Checker::check_team(int tslot, TeamRecord team) {
             }
             const std::string at = "unit " + std::to_string(u) + " slot " + std::to_string(s);
             if (!place_holds_player(place))
-                add("TEAMS", tslot, at + " names roster place " + std::to_string(place) +
-                                        ", which is empty");
+                add("TEAMS", tslot,
+                    at + " names roster place " + std::to_string(place) + ", which is empty");
             else if (u <= last_formation_unit) {
                 // The rule is asked as for filling the slot: with the slot vacant.
                 uint8_t* slot = current_team().unit_slot(s, u);
@@ -297,8 +296,9 @@ void Checker::check_team(int tslot, TeamRecord team) {
                 const bool allowed = may_fill_slot(place, s, u).allowed;
                 slot[0] = kept;
                 if (!allowed)
-                    add("TEAMS", tslot, at + ": the player on roster place " +
-                                            std::to_string(place) + " does not qualify");
+                    add("TEAMS", tslot,
+                        at + ": the player on roster place " + std::to_string(place) +
+                            " does not qualify");
             }
         }
         if (vacant) add("TEAMS", tslot, "unit " + std::to_string(u) + " is incomplete");
@@ -336,8 +336,9 @@ void Checker::check_players() {
                 static_cast<int64_t>(files_[spec.base].bytes.size()) / spec.record_size;
             if ((r.stat_ref(kind) & 0xFFFF) > held)
                 add("PLAYERS", n,
-                    "statistics record " + std::to_string(r.stat_ref(kind) & 0xFFFF) + " is past the " +
-                        std::to_string(held) + " records of " + disk_file_name(spec.base));
+                    "statistics record " + std::to_string(r.stat_ref(kind) & 0xFFFF) +
+                        " is past the " + std::to_string(held) + " records of " +
+                        disk_file_name(spec.base));
         }
     }
 }

@@ -64,9 +64,12 @@ RepairReport repair_disk() {
     for (const Finding& f : findings) {
         if (!f.mendable || !f.record) continue;
         const std::string base = base_of(f);
-        if (base == "TSLOTS") leaked.push_back(static_cast<int>(*f.record));
-        else if (base == "TEAMS") teams.insert(static_cast<int>(*f.record));
-        else if (base.rfind("SRT_", 0) == 0) indexes = true;
+        if (base == "TSLOTS")
+            leaked.push_back(static_cast<int>(*f.record));
+        else if (base == "TEAMS")
+            teams.insert(static_cast<int>(*f.record));
+        else if (base.rfind("SRT_", 0) == 0)
+            indexes = true;
     }
     if (!leaked.empty()) {
         free_tslots(leaked);
@@ -83,8 +86,7 @@ RepairReport repair_disk() {
     }
     if (indexes) {
         rebuild_sort_indexes();
-        report.done.push_back("the twenty sort indexes rebuilt from " +
-                              disk_file_name("PLAYERS"));
+        report.done.push_back("the twenty sort indexes rebuilt from " + disk_file_name("PLAYERS"));
     }
     report.left = check_disk();
     return report;

@@ -30,7 +30,8 @@ std::map<std::string, std::vector<uint8_t>> all_files(const Session& s) {
 }
 
 // Changes the bytes of one file of the disk.
-void edit(Session& s, const std::string& base, const std::function<void(std::vector<uint8_t>&)>& f) {
+void edit(Session& s, const std::string& base,
+          const std::function<void(std::vector<uint8_t>&)>& f) {
     std::vector<uint8_t> bytes = s.file(base);
     f(bytes);
     s.write_file(base, bytes);
@@ -68,9 +69,8 @@ TEST(DiskCheck, EachDefectGivesItsFinding) {
                           td::le16(&b[td::team_place_offset(0, 0, 0, 0)]));
          },
          "LEAGUE.001", "used twice"},
-        {"places not packed", "LEAGUE",
-         [](auto& b) { b[td::division_offset(0, 0, 0) + 1] -= 1; }, "LEAGUE.001",
-         "not packed"},
+        {"places not packed", "LEAGUE", [](auto& b) { b[td::division_offset(0, 0, 0) + 1] -= 1; },
+         "LEAGUE.001", "not packed"},
         {"team's own tslot", "TEAMS", [](auto& b) { b[team(1) + 32] = 99; }, "TEAMS.001",
          "own tslot byte is 99"},
         {"roster count", "TEAMS", [](auto& b) { b[team(1) + 33] += 1; }, "TEAMS.001",
@@ -80,10 +80,10 @@ TEST(DiskCheck, EachDefectGivesItsFinding) {
         {"player number read as negative", "TEAMS",
          [](auto& b) { td::set_le16(&b[team(1) + 426], 60000); }, "TEAMS.001", "past the 1000"},
         {"player twice on a roster", "TEAMS",
-         [](auto& b) { td::set_le16(&b[team(1) + 428], td::le16(&b[team(1) + 426])); },
-         "TEAMS.001", "on this roster twice"},
-        {"unit slot on an empty place", "TEAMS", [](auto& b) { b[team(1) + 44] = 44; },
-         "TEAMS.001", "which is empty"},
+         [](auto& b) { td::set_le16(&b[team(1) + 428], td::le16(&b[team(1) + 426])); }, "TEAMS.001",
+         "on this roster twice"},
+        {"unit slot on an empty place", "TEAMS", [](auto& b) { b[team(1) + 44] = 44; }, "TEAMS.001",
+         "which is empty"},
         {"incomplete unit", "TEAMS", [](auto& b) { b[team(1) + 44 + 24] = 0; }, "TEAMS.001",
          "unit 13 is incomplete"},
         {"locator summary", "TEAMS", [](auto& b) { b[team(1) + 331] ^= 0x5A; }, "TEAMS.001",
@@ -94,8 +94,8 @@ TEST(DiskCheck, EachDefectGivesItsFinding) {
          [](auto& b) { td::set_le16(&b[62 + 14], 65000); }, "PLAYERS.001", "ST_PK.001"},
         {"index out of order", "SRT_ALP", [](auto& b) { std::swap(b[0], b[2]); }, "SRT_ALP.001",
          "rebuild"},
-        {"index missing entries", "SRT_QB", [](auto& b) { b.resize(b.size() - 2); },
-         "SRT_QB.001", "rebuild"},
+        {"index missing entries", "SRT_QB", [](auto& b) { b.resize(b.size() - 2); }, "SRT_QB.001",
+         "rebuild"},
     };
     for (const Damage& c : cases) {
         SCOPED_TRACE(c.what);
