@@ -7,7 +7,6 @@
 #include "league/team_slots.h"
 #include "merge/index_rebuild.h"
 #include "platform/dos.h"
-#include "shell/blank_disk.h"
 #include "shell/disk_files.h"
 #include "shell/locators.h"
 
@@ -66,7 +65,7 @@ RepairReport repair_disk() {
         const std::string base = base_of(f);
         if (base == "TSLOTS")
             leaked.push_back(static_cast<int>(*f.record));
-        else if (base == "TEAMS")
+        else if (base == "TEAMS" && f.message.rfind("locator summaries", 0) == 0)
             teams.insert(static_cast<int>(*f.record));
         else if (base.rfind("SRT_", 0) == 0)
             indexes = true;
