@@ -146,3 +146,39 @@ TEST(TeamdiskUtil, UsageAndBadArguments) {
 }
 
 }  // namespace
+
+TEST(TeamdiskUtil, CheckAndRepairADamagedDisk) {
+    TempDir t;
+    const fs::path disk = t.path / "disk";
+    ASSERT_EQ(run_util("demo " + disk.string()).status, 0);
+    EXPECT_EQ(run_util("check " + disk.string()).status, 0);
+    {
+        std::fstream tslots(disk / "TSLOTS.001", std::ios::binary | std::ios::in | std::ios::out);
+        tslots.seekp(149);
+        tslots.put(1);
+        std::ofstream(disk / "TEAMS.001", std::ios::binary | std::ios::app) << "partial";
+    }
+    const UtilResult found = run_util("check " + disk.string());
+    EXPECT_EQ(found.status, 1);
+    EXPECT_NE(
+        found.output.find("TSLOTS.001: record 150: tslot is in use but no team place names it"),
+        std::string::npos)
+        << found.output;
+    EXPECT_NE(found.output.find("TEAMS.001: record 33: partial record"), std::string::npos)
+        << found.output;
+    const UtilResult json = run_util("check " + disk.string() + " --json");
+    EXPECT_EQ(json.status, 1);
+    EXPECT_NE(json.output.find("\"file\": \"TSLOTS.001\""), std::string::npos) << json.output;
+
+    const UtilResult repaired = run_util("repair " + disk.string());
+    EXPECT_EQ(repaired.status, 0) << repaired.output;
+    EXPECT_NE(repaired.output.find("tslot 150 given back"), std::string::npos) << repaired.output;
+    const UtilResult after = run_util("check " + disk.string());
+    EXPECT_EQ(after.status, 0) << after.output;
+    EXPECT_EQ(after.output, "");
+}
+
+TEST(TeamdiskUtil, CheckTellsADirectoryWithoutADisk) {
+    TempDir t;
+    EXPECT_EQ(run_util("check " + t.path.string()).status, 2);
+}
