@@ -70,8 +70,8 @@ public:
 
 private:
     void add(const char* base, std::optional<int64_t> record, std::string message,
-             bool mendable = false) {
-        findings_.push_back({disk_file_name(base), record, std::move(message), mendable});
+             Mend mend = Mend::none) {
+        findings_.push_back({disk_file_name(base), record, std::move(message), mend});
     }
     void check_lengths();
     void check_league();
@@ -122,7 +122,7 @@ void Checker::check_lengths() {
                 "partial record: the file is " + std::to_string(size) + " bytes, " +
                     std::to_string(size % rs) + " past its last whole " + std::to_string(rs) +
                     "-byte record",
-                true);
+                Mend::cut_partial_record);
         }
     }
     if (players_ > pool_limit)
@@ -216,7 +216,7 @@ void Checker::check_tslots() {
         if (flag > 1)
             add("TSLOTS", t, "flag is " + std::to_string(flag) + ", not 0 or 1");
         else if (flag == 1 && names.empty())
-            add("TSLOTS", t, "tslot is in use but no team place names it", true);
+            add("TSLOTS", t, "tslot is in use but no team place names it", Mend::give_back_tslot);
         else if (flag == 0 && !names.empty())
             add("TSLOTS", t, "tslot is free but " + names.front() + " names it");
     }
@@ -309,7 +309,8 @@ void Checker::check_team(int tslot, TeamRecord team) {
         redo_locators();
         if (!std::equal(team.locator_block(0), team.locator_block(0) + 3 * locator_block_size,
                         current_team().locator_block(0)))
-            add("TEAMS", tslot, "locator summaries differ from what the locators give", true);
+            add("TEAMS", tslot, "locator summaries differ from what the locators give",
+                Mend::redo_summaries);
     }
     current_team() = kept_team;
     roster_state = kept_roster;
@@ -363,7 +364,7 @@ void Checker::check_indexes() {
             add(base, first,
                 "differs from what the rebuild writes (" + std::to_string(held) + " entries, " +
                     std::to_string(built.entries.size()) + " players belong here)",
-                true);
+                Mend::rebuild_indexes);
     }
 }
 

@@ -10,11 +10,14 @@
 
 namespace td {
 
+// What repair does about a finding; none when it needs a person.
+enum class Mend { none, cut_partial_record, give_back_tslot, redo_summaries, rebuild_indexes };
+
 struct Finding {
     std::string file;               // the full file name, BASE.NNN
     std::optional<int64_t> record;  // record number from 1, when the fault lies in one
     std::string message;
-    bool mendable = false;  // repair can put it right without guessing
+    Mend mend = Mend::none;
 };
 
 // Every finding on the team disk in the current directory, which must hold a usable

@@ -19,10 +19,6 @@ std::string base_of(const Finding& f) {
     return f.file.substr(0, f.file.find('.'));
 }
 
-bool is_partial_record(const Finding& f) {
-    return f.message.rfind("partial record", 0) == 0;
-}
-
 // Cuts the file to its whole records: the bytes before the partial one.
 void cut_partial_record(const Finding& f, std::vector<std::string>& done) {
     const std::string base = base_of(f);
@@ -51,7 +47,7 @@ RepairReport repair_disk() {
     // The partial records first: the other checks read the files as they are after it.
     bool cut = false;
     for (const Finding& f : findings) {
-        if (!f.mendable || !is_partial_record(f) || !f.record) continue;
+        if (f.mend != Mend::cut_partial_record || !f.record) continue;
         cut = true;
         cut_partial_record(f, report.done);
     }
@@ -61,13 +57,12 @@ RepairReport repair_disk() {
     std::set<int> teams;
     bool indexes = false;
     for (const Finding& f : findings) {
-        if (!f.mendable || !f.record) continue;
-        const std::string base = base_of(f);
-        if (base == "TSLOTS")
+        if (!f.record) continue;
+        if (f.mend == Mend::give_back_tslot)
             leaked.push_back(static_cast<int>(*f.record));
-        else if (base == "TEAMS" && f.message.rfind("locator summaries", 0) == 0)
+        else if (f.mend == Mend::redo_summaries)
             teams.insert(static_cast<int>(*f.record));
-        else if (base.rfind("SRT_", 0) == 0)
+        else if (f.mend == Mend::rebuild_indexes)
             indexes = true;
     }
     if (!leaked.empty()) {
