@@ -89,10 +89,10 @@ private:
 };
 
 std::vector<Finding> Checker::run() {
-    for (const DiskFileSpec& spec : team_disk_files())
-        files_[spec.base] = read_whole(disk_file_name(spec.base));
-    for (const DiskFileSpec& spec : team_disk_files())
-        if (!files_[spec.base].present) add(spec.base, std::nullopt, "file is missing");
+    for (const DiskFileSpec& file_spec : team_disk_files())
+        files_[file_spec.base] = read_whole(disk_file_name(file_spec.base));
+    for (const DiskFileSpec& file_spec : team_disk_files())
+        if (!files_[file_spec.base].present) add(file_spec.base, std::nullopt, "file is missing");
     players_ = static_cast<int64_t>(files_["PLAYERS"].bytes.size()) / player_record_size;
     check_lengths();
     if (files_["LEAGUE"].bytes.size() == static_cast<size_t>(league_file_size)) check_league();
@@ -104,21 +104,22 @@ std::vector<Finding> Checker::run() {
 }
 
 void Checker::check_lengths() {
-    for (const DiskFileSpec& spec : team_disk_files()) {
-        const Contents& c = files_[spec.base];
+    for (const DiskFileSpec& file_spec : team_disk_files()) {
+        const Contents& c = files_[file_spec.base];
         if (!c.present) continue;
         const auto size = static_cast<int64_t>(c.bytes.size());
-        const int rs = record_size_of(spec.base);
+        const int rs = record_size_of(file_spec.base);
         if (rs == 0) {
             // TSLOTS may be short (its missing tslots are free); LEAGUE never.
-            const bool wrong = spec.base == std::string("TSLOTS") ? size > spec.blank_size
-                                                                  : size != spec.blank_size;
+            const bool wrong = file_spec.base == std::string("TSLOTS")
+                                   ? size > file_spec.blank_size
+                                   : size != file_spec.blank_size;
             if (wrong)
-                add(spec.base, std::nullopt,
+                add(file_spec.base, std::nullopt,
                     "file is " + std::to_string(size) + " bytes, not " +
-                        std::to_string(spec.blank_size));
+                        std::to_string(file_spec.blank_size));
         } else if (size % rs != 0) {
-            add(spec.base, size / rs + 1,
+            add(file_spec.base, size / rs + 1,
                 "partial record: the file is " + std::to_string(size) + " bytes, " +
                     std::to_string(size % rs) + " past its last whole " + std::to_string(rs) +
                     "-byte record",
@@ -332,14 +333,14 @@ void Checker::check_players() {
                         std::to_string(r.rpkcol_ref(row) & 0xFFFF) + " is past the " +
                         std::to_string(rpkcol) + " records of " + disk_file_name("RPKCOL"));
         for (int kind = 0; kind < stat_kinds; ++kind) {
-            const StatFileSpec& spec = stat_files[static_cast<size_t>(kind)];
+            const StatFileSpec& file_spec = stat_files[static_cast<size_t>(kind)];
             const int64_t held =
-                static_cast<int64_t>(files_[spec.base].bytes.size()) / spec.record_size;
+                static_cast<int64_t>(files_[file_spec.base].bytes.size()) / file_spec.record_size;
             if ((r.stat_ref(kind) & 0xFFFF) > held)
                 add("PLAYERS", n,
                     "statistics record " + std::to_string(r.stat_ref(kind) & 0xFFFF) +
                         " is past the " + std::to_string(held) + " records of " +
-                        disk_file_name(spec.base));
+                        disk_file_name(file_spec.base));
         }
     }
 }
