@@ -11,6 +11,16 @@ namespace {
 
 using namespace td::e2e;
 
+// From the title through item 3 and the disk's first team to the unit-type menu.
+bool open_unit_menu(Terminal& t) {
+    if (!t.wait_text(15, 35, "Version 1.0")) return false;
+    t.send(" ");
+    if (!t.wait_text(12, 26, "1.  Create Teams & Leagues")) return false;
+    t.send("3");
+    t.send("\r\r\r");
+    return t.wait_text(7, 27, " Choose Unit Type ");
+}
+
 TEST(UnitTerminal, SubstituteFillAndLeaveThroughItemThree) {
     td::test::Session disk;  // only for its directory and builders
     td::test::DraftDisk team(disk, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
@@ -18,12 +28,7 @@ TEST(UnitTerminal, SubstituteFillAndLeaveThroughItemThree) {
     o.dir = disk.dir();
     Terminal t(o);
 
-    ASSERT_TRUE(t.wait_text(15, 35, "Version 1.0")) << t.dump();
-    t.send(" ");
-    ASSERT_TRUE(t.wait_text(12, 26, "1.  Create Teams & Leagues")) << t.dump();
-    t.send("3");
-    t.send("\r\r\r");
-    ASSERT_TRUE(t.wait_text(7, 27, " Choose Unit Type ")) << t.dump();
+    ASSERT_TRUE(open_unit_menu(t)) << t.dump();
     EXPECT_TRUE(t.colours(7, 27, 18, 5, 0));
     t.send("\x1b[A");  // Up is no unit
     t.send("a");
@@ -79,12 +84,7 @@ TEST(UnitTerminal, TheDemoDisksTeamsAreComplete) {
     Options o;
     o.dir = dir.string();
     Terminal t(o);
-    ASSERT_TRUE(t.wait_text(15, 35, "Version 1.0")) << t.dump();
-    t.send(" ");
-    ASSERT_TRUE(t.wait_text(12, 26, "1.  Create Teams & Leagues")) << t.dump();
-    t.send("3");
-    t.send("\r\r\r");
-    ASSERT_TRUE(t.wait_text(7, 27, " Choose Unit Type ")) << t.dump();
+    ASSERT_TRUE(open_unit_menu(t)) << t.dump();
     t.send("a");
     ASSERT_TRUE(t.wait_text(4, 1, "Standard Offense")) << t.dump();
     const std::string first_slot = t.text(7, 2, 16);

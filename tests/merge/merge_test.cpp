@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -356,6 +357,15 @@ TEST(Merge, RatingColumnsShareIdenticalRecordsTheLaterBlockWinning) {
     EXPECT_EQ(refs(3), (std::vector<int>{215, 216, 217}));
 }
 
+// A damage that sets one byte of the FROM disk's first team record.
+std::function<void(TwoDisks&)> from_team_byte(size_t offset, uint8_t value) {
+    return [=](TwoDisks& d) {
+        std::vector<uint8_t> t = d.from.file("TEAMS");
+        t.at(offset) = value;
+        d.from.write("TEAMS", t);
+    };
+}
+
 TEST(Merge, EveryRefusalLeavesBothDisksAsTheyWere) {
     struct Case {
         const char* what;
@@ -404,27 +414,10 @@ TEST(Merge, EveryRefusalLeavesBothDisksAsTheyWere) {
         {"a full pool",
          [](TwoDisks& d) { d.to.write("PLAYERS", std::vector<uint8_t>(1447 * 80, 0)); },
          keys_with(to), " The TARGET pool holds 1447 players"},
-        {"a roster with a gap",
-         [](TwoDisks& d) {
-             std::vector<uint8_t> t = d.from.file("TEAMS");
-             t.at(426 + 2) = 0;
-             d.from.write("TEAMS", t);
-         },
-         picked, " The team's roster has gaps"},
-        {"more than 44 players",
-         [](TwoDisks& d) {
-             std::vector<uint8_t> t = d.from.file("TEAMS");
-             t.at(33) = 45;
-             d.from.write("TEAMS", t);
-         },
-         picked, " The team's roster holds more than 44"},
-        {"a player past PLAYERS",
-         [](TwoDisks& d) {
-             std::vector<uint8_t> t = d.from.file("TEAMS");
-             t.at(426) = 9;
-             d.from.write("TEAMS", t);
-         },
-         picked, " Roster place 1 names player 9"},
+        {"a roster with a gap", from_team_byte(426 + 2, 0), picked, " The team's roster has gaps"},
+        {"more than 44 players", from_team_byte(33, 45), picked,
+         " The team's roster holds more than 44"},
+        {"a player past PLAYERS", from_team_byte(426, 9), picked, " Roster place 1 names player 9"},
         {"a rating column past RPKCOL",
          [](TwoDisks& d) {
              std::vector<uint8_t> r = d.from.file("RPKCOL");
