@@ -3,8 +3,16 @@
 set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libvterm-dev libcli11-dev libbenchmark-dev nlohmann-json3-dev)
-# With --fuzz also clang and its libFuzzer runtime, for scripts/fuzz.sh.
-[ "${1:-}" = "--fuzz" ] && packages+=(clang-14 libclang-rt-14-dev)
+for option in "$@"; do
+    case "$option" in
+        # clang and its libFuzzer runtime, for scripts/fuzz.sh
+        --fuzz) packages+=(clang-14 libclang-rt-14-dev) ;;
+        # the package's dependencies (dpkg-shlibdeps) and the manual-page checks, for
+        # scripts/package.sh
+        --package) packages+=(dpkg-dev groff-base man-db) ;;
+        *) echo "setup.sh: unknown option $option" >&2; exit 2 ;;
+    esac
+done
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

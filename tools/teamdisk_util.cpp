@@ -3,11 +3,13 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
 #include <string>
 
 #include "commands.h"
 #include "platform/disk_lock.h"
 #include "platform/program_end.h"
+#include "program_version.h"
 #include "shell/blank_disk.h"
 #include "shell/disk_files.h"
 #include "shell/disk_hold.h"
@@ -97,6 +99,7 @@ int run_on_disk(const std::string& directory, const std::function<void()>& work)
 int main(int argc, char** argv) {
     CLI::App app{"teamdisk-util: make, fill and look after the team disks that teamdisk works on."};
     app.require_subcommand(1);
+    app.set_version_flag("--version", std::string("teamdisk-util ") + td::program_version);
     td::util::add_new_command(app);
     td::util::add_demo_command(app);
     td::util::add_rebuild_indexes_command(app);
@@ -106,9 +109,11 @@ int main(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        // Help is a success; every other error is a usage error, status 2.
-        app.exit(e);
-        return e.get_exit_code() == 0 ? 0 : 2;
+        // Help and the version are a success when they could be written; every other
+        // error is a usage error, status 2.
+        if (app.exit(e) != 0) return 2;
+        std::cout.flush();
+        return std::cout.good() && std::fflush(stdout) == 0 ? 0 : 1;
     }
     const std::string report = td::take_kept_report();
     if (!report.empty()) std::fputs(report.c_str(), stderr);

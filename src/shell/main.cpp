@@ -5,9 +5,13 @@
 #include "platform/platform.h"
 #include "platform/program_end.h"
 #include "platform/terminal_console.h"
+#include "shell/command_line.h"
 #include "shell/main_menu.h"
 
 int main(int argc, char** argv) {
+    // --help and --version are answered on the plain terminal, without the full screen.
+    const td::CommandLineRequest request = td::read_command_line(argc, argv);
+    if (request != td::CommandLineRequest::run) return td::answer_request(request);
     td::TerminalConsole console;
     std::string error;
     if (!console.start(error)) {

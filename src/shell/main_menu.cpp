@@ -6,8 +6,10 @@
 
 #include "platform/dos.h"
 #include "platform/program_end.h"
+#include "program_version.h"
 #include "screen/video.h"
 #include "screen/windows.h"
+#include "shell/command_line.h"
 #include "shell/disk_files.h"
 #include "shell/disk_hold.h"
 #include "shell/locators.h"
@@ -70,7 +72,8 @@ void title_screen() {
     window_print(window, line);
     std::snprintf(line, sizeof line, "\n             %s", second_title_line);
     window_print(window, line);
-    window_print(window, "\n\n              Version 1.0");
+    std::snprintf(line, sizeof line, "\n\n              Version %s", program_version);
+    window_print(window, line);
     clear_rows(22, 24);
     set_colour(15, 1);
     set_cursor(22, 1);
@@ -121,9 +124,7 @@ int run_program(int argc, const char* const* argv) {
             dos::console_error("\n" + disk_in_use_message(dos::current_directory()) + "\n");
             end_program(1);
         }
-        const bool brown =
-            argc > 1 && (std::strcmp(argv[1], "m") == 0 || std::strcmp(argv[1], "M") == 0);
-        shell_state.normal_colour = brown ? 6 : 14;
+        shell_state.normal_colour = brown_text(argc, argv) ? 6 : 14;
         title_screen();
         open_locator_file("LOCATORS", Access::read);  // closed again at once
         while (main_menu() != 0) {

@@ -361,8 +361,10 @@ struct UtilResult {
     int status;
     std::string output;
 };
-inline UtilResult run_util(const std::string& args) {
-    std::string command = TEAMDISK_UTIL_BINARY;
+// Runs a program with the arguments (and redirections) through the shell, without a
+// terminal; its standard error is taken with its output.
+inline UtilResult run_command(const std::string& binary, const std::string& args) {
+    std::string command = binary;
     command.append(" ").append(args).append(" 2>&1");
     UtilResult r{-1, ""};
     FILE* p = popen(command.c_str(), "r");
@@ -372,6 +374,9 @@ inline UtilResult run_util(const std::string& args) {
     const int raw = pclose(p);
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     return r;
+}
+inline UtilResult run_util(const std::string& args) {
+    return run_command(TEAMDISK_UTIL_BINARY, args);
 }
 
 // A demo team disk made in the directory by teamdisk-util, with its options.
