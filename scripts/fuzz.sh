@@ -5,7 +5,7 @@
 # whose name is given, e.g. scripts/fuzz.sh units league.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh --fuzz
+scripts/setup.sh --clang
 seconds="${TEAMDISK_FUZZ_SECONDS:-6}"
 dir="$PWD/build-fuzz"  # absolute: the targets work in a directory of their own
 CXX=clang++-14 cmake -S . -B "$dir" -G Ninja -DTEAMDISK_FUZZ=ON -DBUILD_TESTING=OFF \

@@ -5,8 +5,9 @@ set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libvterm-dev libcli11-dev libbenchmark-dev nlohmann-json3-dev)
 for option in "$@"; do
     case "$option" in
-        # clang and its libFuzzer runtime, for scripts/fuzz.sh
-        --fuzz) packages+=(clang-14 libclang-rt-14-dev) ;;
+        # clang and its sanitizer and libFuzzer runtimes, for the sanitizer build and
+        # scripts/fuzz.sh
+        --clang) packages+=(clang-14 libclang-rt-14-dev) ;;
         # the package's dependencies (dpkg-shlibdeps) and the manual-page checks, for
         # scripts/package.sh
         --package) packages+=(dpkg-dev groff-base man-db) ;;
