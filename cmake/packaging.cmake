@@ -33,6 +33,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # teamdisk_VERSION_ARCH.deb
 # them (the ncursesw runtime and the C++ runtime among them).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
-# Debian keeps its manual pages compressed; the plain install keeps them as written.
-set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/compress_manual_pages.cmake)
+# The package's manual pages are compressed, as Debian keeps them; the plain install keeps
+# them as written.
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/prepare_package.cmake)
 include(CPack)
