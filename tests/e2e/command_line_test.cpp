@@ -12,13 +12,13 @@ using namespace td::e2e;
 TEST(CommandLine, HelpAndVersionAnswerOnThePlainTerminal) {
     struct Case {
         std::vector<std::string> args;
-        const char* shown;
+        std::vector<const char*> shown;
     };
     const Case cases[] = {
-        {{"--help"}, "Usage: teamdisk [m]"},
-        {{"m", "--help"}, "Usage: teamdisk [m]"},
-        {{"--version"}, "teamdisk 1.0"},
-        {{"x", "--version", "--help"}, "teamdisk 1.0"},
+        {{"--help"}, {"Usage: teamdisk [m]", "A add, R remove, S sort", "S substitute", "Ctrl-C"}},
+        {{"m", "--help"}, {"Usage: teamdisk [m]"}},
+        {{"--version"}, {"teamdisk 1.0"}},
+        {{"x", "--version", "--help"}, {"teamdisk 1.0"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.back());
@@ -28,18 +28,9 @@ TEST(CommandLine, HelpAndVersionAnswerOnThePlainTerminal) {
         o.args = c.args;
         Terminal t(o);
         EXPECT_TRUE(exited_with(t.wait_exit(), 0)) << t.dump();
-        EXPECT_TRUE(t.shows(c.shown)) << t.dump();
+        for (const char* text : c.shown) EXPECT_TRUE(t.shows(text)) << text << "\n" << t.dump();
         EXPECT_FALSE(t.shows("Version 1.0")) << t.dump();
     }
-    TempDir empty;
-    Options o;
-    o.dir = empty.path.string();
-    o.args = {"--help"};
-    Terminal t(o);
-    ASSERT_TRUE(exited_with(t.wait_exit(), 0)) << t.dump();
-    for (const char* key :
-         {"Usage: teamdisk [m]", "A add, R remove, S sort", "S substitute", "Ctrl-C"})
-        EXPECT_TRUE(t.shows(key)) << key << "\n" << t.dump();
 }
 
 // The one version of the build, the same one the title window shows; an answer that

@@ -29,6 +29,7 @@
 #include "platform/terminal_colours.h"
 #include "platform/terminal_keys.h"
 #include "shell/blank_disk.h"
+#include "support/temp_dir.h"
 
 extern char** environ;
 
@@ -41,17 +42,7 @@ using Clock = std::chrono::steady_clock;
 // Generous: the tests run in parallel on small machines and under the sanitizers.
 constexpr auto deadline = 20s;
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        char pattern[] = "/tmp/teamdisk-e2e-XXXXXX";
-        path = mkdtemp(pattern);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
+using td::test::TempDir;
 
 struct Options {
     std::string dir;

@@ -204,13 +204,19 @@ TEST(TerminalEnd, MissingTeamdiskIsReportedAfterTheTerminalIsBack) {
     EXPECT_TRUE(t.shows("could not open TEAMDISK")) << t.dump();
 }
 
-TEST(TerminalEnd, ADiskWithoutItsDataFilesEndsWithTheFileNamed) {
-    TempDir dir;
+// A disk of TEAMDISK alone: the first data file the program opens after the title is
+// missing. What the program writes to standard error is kept apart.
+Options disk_without_data_files(const TempDir& dir) {
     std::ofstream(dir.path / "TEAMDISK") << "1001";
     Options o;
     o.dir = dir.path.string();
     o.stderr_to_pipe = true;
-    Terminal t(o);
+    return o;
+}
+
+TEST(TerminalEnd, ADiskWithoutItsDataFilesEndsWithTheFileNamed) {
+    TempDir dir;
+    Terminal t(disk_without_data_files(dir));
     ASSERT_TRUE(t.wait_text(15, 35, "Version 1.0")) << t.dump();
     t.send("x");
     EXPECT_TRUE(exited_with(t.wait_exit(), 1));
@@ -223,11 +229,7 @@ TEST(TerminalEnd, ADiskWithoutItsDataFilesEndsWithTheFileNamed) {
 // terminal handed back and the message written to standard error.
 TEST(TerminalEnd, AFatalErrorShowsItsWindowUntilAKey) {
     TempDir dir;
-    std::ofstream(dir.path / "TEAMDISK") << "1001";
-    Options o;
-    o.dir = dir.path.string();
-    o.stderr_to_pipe = true;
-    Terminal t(o);
+    Terminal t(disk_without_data_files(dir));
     ASSERT_TRUE(t.wait_text(15, 35, "Version 1.0")) << t.dump();
     t.send("x");
     int message_row = 0;

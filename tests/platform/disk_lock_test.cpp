@@ -8,25 +8,13 @@
 #include <string>
 
 #include "support/other_program.h"
+#include "support/temp_dir.h"
 
 namespace td::test {
 namespace {
 
 namespace fs = std::filesystem;
 using Outcome = DiskLock::Outcome;
-
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        char pattern[] = "/tmp/teamdisk-lock-XXXXXX";
-        path = mkdtemp(pattern);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::permissions(path, fs::perms::owner_all, ec);
-        fs::remove_all(path, ec);
-    }
-};
 
 TEST(DiskLock, OneHolderAtATimeByAnyPathWithoutALockFile) {
     TempDir dir;

@@ -23,6 +23,7 @@
 #include "support/draft_disk.h"
 #include "support/player_builder.h"
 #include "support/session.h"
+#include "support/temp_dir.h"
 
 namespace td::test {
 namespace {
@@ -201,19 +202,11 @@ TEST(Rewrites, KeepTheNameAsFoundAndThePermissionBits) {
 
 // Something outside the team disk that a hostile disk points at.
 struct Outside {
-    std::string dir;
-    std::string path;
+    TempDir tmp;
+    const std::string dir = tmp.path.string();
+    const std::string path = dir + "/precious";
     const std::vector<uint8_t> bytes{'m', 'i', 'n', 'e'};
-    Outside() {
-        char pattern[] = "/tmp/teamdisk-outside-XXXXXX";
-        dir = mkdtemp(pattern);
-        path = dir + "/precious";
-        std::ofstream(path, std::ios::binary).write("mine", 4);
-    }
-    ~Outside() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
+    Outside() { std::ofstream(path, std::ios::binary).write("mine", 4); }
 };
 
 TEST(ForeignFiles, LinksDirectoriesAndFifosAreRefusedByNameAndNeverWrittenThrough) {
