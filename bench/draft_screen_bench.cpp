@@ -7,18 +7,18 @@
 #include <filesystem>
 #include <string>
 
+#include "app/program_state.h"
+#include "demo/demo_disk.h"
+#include "disk/blank_disk.h"
+#include "disk/roster.h"
+#include "disk/sort_index.h"
+#include "disk/team_file.h"
 #include "draft/draft_screen.h"
 #include "draft/pool_list.h"
-#include "draft/roster.h"
-#include "draft/sort_index.h"
-#include "draft/team_file.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
 #include "platform/program_end.h"
 #include "platform/scripted_console.h"
-#include "shell/blank_disk.h"
-#include "shell/demo_disk.h"
-#include "shell/program_state.h"
 
 namespace {
 

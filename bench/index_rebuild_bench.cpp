@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "merge/index_rebuild.h"
+#include "disk/index_rebuild.h"
 #include "support/exchange_sort_reference.h"
 
 namespace {

@@ -6,12 +6,12 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/program_state.h"
+#include "disk/blank_disk.h"
+#include "disk/disk_files.h"
 #include "platform/platform.h"
 #include "platform/program_end.h"
 #include "platform/scripted_console.h"
-#include "shell/blank_disk.h"
-#include "shell/disk_files.h"
-#include "shell/program_state.h"
 
 namespace td::fuzz {
 

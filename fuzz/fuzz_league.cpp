@@ -1,6 +1,6 @@
 // LEAGUE: the league table and its views, as the lists and the standings read them.
+#include "disk/league_table.h"
 #include "fuzz_disk.h"
-#include "league/league_table.h"
 
 using namespace td;
 

@@ -1,7 +1,7 @@
 // LOCATORS: the summaries of each team record recomputed from the file.
-#include "draft/team_file.h"
+#include "disk/locators.h"
+#include "disk/team_file.h"
 #include "fuzz_disk.h"
-#include "shell/locators.h"
 
 using namespace td;
 

@@ -1,10 +1,10 @@
 // PLAYERS: the pool table, the record views and the pool list's line of each player.
 #include <cstring>
 
-#include "draft/player_record.h"
+#include "disk/player_record.h"
+#include "disk/roster.h"
+#include "disk/sort_index.h"
 #include "draft/pool_list.h"
-#include "draft/roster.h"
-#include "draft/sort_index.h"
 #include "fuzz_disk.h"
 
 using namespace td;

@@ -1,11 +1,11 @@
 // The SRT_ files as the draft screen loads them, and the index rebuild from the keys of
 // PLAYERS.
-#include "draft/player_record.h"
+#include "disk/index_rebuild.h"
+#include "disk/player_record.h"
+#include "disk/roster.h"
+#include "disk/sort_index.h"
 #include "draft/pool_list.h"
-#include "draft/roster.h"
-#include "draft/sort_index.h"
 #include "fuzz_disk.h"
-#include "merge/index_rebuild.h"
 
 using namespace td;
 

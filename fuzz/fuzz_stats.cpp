@@ -1,7 +1,7 @@
 // The player card: a player's RPKCOL rows and his ST_ records, both pages drawn.
+#include "disk/roster.h"
 #include "draft/player_card.h"
 #include "draft/player_stats.h"
-#include "draft/roster.h"
 #include "fuzz_disk.h"
 
 using namespace td;

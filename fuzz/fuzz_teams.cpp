@@ -1,8 +1,8 @@
 // TSLOTS and TEAMS: the name cache and every team record with its views.
-#include "draft/player_record.h"
-#include "draft/team_file.h"
+#include "disk/player_record.h"
+#include "disk/team_file.h"
+#include "disk/team_slots.h"
 #include "fuzz_disk.h"
-#include "league/team_slots.h"
 
 using namespace td;
 

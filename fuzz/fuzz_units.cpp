@@ -1,7 +1,7 @@
 // The unit rules over a team record and the players it names: every slot test and the
 // filling of every unit.
-#include "draft/roster.h"
-#include "draft/team_file.h"
+#include "disk/roster.h"
+#include "disk/team_file.h"
 #include "fuzz_disk.h"
 #include "units/unit_definitions.h"
 #include "units/unit_fill.h"

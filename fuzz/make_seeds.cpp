@@ -7,11 +7,11 @@
 #include <fstream>
 #include <iterator>
 
+#include "demo/demo_disk.h"
+#include "disk/blank_disk.h"
+#include "disk/disk_files.h"
 #include "fuzz_disk.h"
 #include "platform/program_end.h"
-#include "shell/blank_disk.h"
-#include "shell/demo_disk.h"
-#include "shell/disk_files.h"
 
 namespace fs = std::filesystem;
 using namespace td;

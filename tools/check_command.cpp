@@ -5,9 +5,9 @@
 #include <string>
 
 #include "commands.h"
-#include "shell/blank_disk.h"
-#include "shell/disk_check.h"
-#include "shell/disk_files.h"
+#include "disk/blank_disk.h"
+#include "disk/disk_files.h"
+#include "upkeep/disk_check.h"
 
 namespace td::util {
 

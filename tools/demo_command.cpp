@@ -4,7 +4,7 @@
 #include <string>
 
 #include "commands.h"
-#include "shell/demo_disk.h"
+#include "demo/demo_disk.h"
 
 namespace td::util {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "commands.h"
-#include "shell/disk_export.h"
+#include "upkeep/disk_export.h"
 
 namespace td::util {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "commands.h"
-#include "merge/index_rebuild.h"
+#include "disk/index_rebuild.h"
 
 namespace td::util {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "commands.h"
-#include "shell/disk_repair.h"
+#include "upkeep/disk_repair.h"
 
 namespace td::util {
 

@@ -6,14 +6,14 @@
 #include <iostream>
 #include <string>
 
+#include "app/program_state.h"
 #include "commands.h"
+#include "disk/blank_disk.h"
+#include "disk/disk_files.h"
+#include "disk/disk_hold.h"
 #include "platform/disk_lock.h"
 #include "platform/program_end.h"
 #include "program_version.h"
-#include "shell/blank_disk.h"
-#include "shell/disk_files.h"
-#include "shell/disk_hold.h"
-#include "shell/program_state.h"
 
 namespace td::util {
 

@@ -4,20 +4,20 @@
 #include <cstdio>
 #include <string>
 
+#include "disk/disk_files.h"
+#include "disk/locators.h"
+#include "disk/player_record.h"
+#include "disk/roster.h"
+#include "disk/sort_index.h"
+#include "disk/team_file.h"
 #include "draft/player_card.h"
-#include "draft/player_record.h"
 #include "draft/pool_list.h"
-#include "draft/roster.h"
-#include "draft/sort_index.h"
-#include "draft/team_file.h"
-#include "league/prompts.h"
 #include "league/team_picker.h"
 #include "platform/dos.h"
+#include "screen/prompts.h"
+#include "screen/shell_state.h"
 #include "screen/video.h"
 #include "screen/windows.h"
-#include "shell/disk_files.h"
-#include "shell/locators.h"
-#include "shell/shell_state.h"
 
 namespace td {
 

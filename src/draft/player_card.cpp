@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <string>
 
+#include "disk/disk_files.h"
+#include "disk/roster.h"
+#include "disk/sort_index.h"
+#include "disk/team_file.h"
 #include "draft/draft_screen.h"
 #include "draft/player_stats.h"
 #include "draft/pool_list.h"
-#include "draft/roster.h"
-#include "draft/sort_index.h"
-#include "draft/team_file.h"
-#include "league/prompts.h"
+#include "screen/prompts.h"
+#include "screen/shell_state.h"
 #include "screen/video.h"
 #include "screen/windows.h"
-#include "shell/disk_files.h"
-#include "shell/shell_state.h"
 
 namespace td {
 

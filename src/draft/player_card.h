@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "draft/player_record.h"
+#include "disk/player_record.h"
 #include "platform/bytes.h"
 
 namespace td {

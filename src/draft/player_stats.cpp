@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "disk/disk_files.h"
 #include "draft/player_card.h"
-#include "league/prompts.h"
+#include "screen/prompts.h"
+#include "screen/shell_state.h"
 #include "screen/video.h"
-#include "shell/disk_files.h"
-#include "shell/shell_state.h"
 
 namespace td {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "draft/player_record.h"
-#include "draft/stat_records.h"
+#include "disk/player_record.h"
+#include "disk/stat_records.h"
 
 namespace td {
 

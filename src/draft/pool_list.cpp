@@ -5,14 +5,14 @@
 #include <cstring>
 #include <string>
 
+#include "disk/player_record.h"
+#include "disk/roster.h"
+#include "disk/sort_index.h"
 #include "draft/draft_screen.h"
-#include "draft/player_record.h"
-#include "draft/roster.h"
-#include "draft/sort_index.h"
-#include "league/prompts.h"
+#include "screen/prompts.h"
+#include "screen/shell_state.h"
 #include "screen/video.h"
 #include "screen/windows.h"
-#include "shell/shell_state.h"
 
 namespace td {
 

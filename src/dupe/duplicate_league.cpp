@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
-#include "draft/team_file.h"
+#include "disk/disk_files.h"
+#include "disk/league_table.h"
+#include "disk/team_file.h"
+#include "disk/team_slots.h"
 #include "dupe/duplicate_team.h"
-#include "league/league_table.h"
-#include "league/prompts.h"
 #include "league/selection_lists.h"
-#include "league/team_slots.h"
-#include "shell/disk_files.h"
-#include "shell/shell_state.h"
+#include "screen/prompts.h"
+#include "screen/shell_state.h"
 
 namespace td {
 

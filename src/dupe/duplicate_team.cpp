@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "draft/team_file.h"
-#include "league/league_table.h"
-#include "league/prompts.h"
+#include "disk/league_table.h"
+#include "disk/team_file.h"
+#include "disk/team_slots.h"
 #include "league/selection_lists.h"
-#include "league/team_slots.h"
-#include "shell/shell_state.h"
+#include "screen/prompts.h"
+#include "screen/shell_state.h"
 
 namespace td {
 

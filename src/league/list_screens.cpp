@@ -4,13 +4,13 @@
 #include <cstring>
 #include <string>
 
-#include "league/league_table.h"
-#include "league/prompts.h"
-#include "league/team_slots.h"
+#include "disk/disk_files.h"
+#include "disk/league_table.h"
+#include "disk/team_slots.h"
+#include "screen/prompts.h"
+#include "screen/shell_state.h"
 #include "screen/video.h"
 #include "screen/windows.h"
-#include "shell/disk_files.h"
-#include "shell/shell_state.h"
 
 namespace td {
 

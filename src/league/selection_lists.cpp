@@ -1,9 +1,9 @@
 #include "league/selection_lists.h"
 
-#include "league/league_table.h"
+#include "disk/league_table.h"
+#include "disk/team_slots.h"
 #include "league/list_screens.h"
-#include "league/prompts.h"
-#include "league/team_slots.h"
+#include "screen/prompts.h"
 #include "screen/video.h"
 
 namespace td {

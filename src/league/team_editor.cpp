@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <string>
 
-#include "draft/team_file.h"
+#include "disk/disk_files.h"
+#include "disk/league_table.h"
+#include "disk/team_file.h"
+#include "disk/team_slots.h"
 #include "league/league_editor.h"
-#include "league/league_table.h"
 #include "league/list_screens.h"
-#include "league/prompts.h"
-#include "league/team_slots.h"
+#include "screen/prompts.h"
 #include "screen/video.h"
-#include "shell/disk_files.h"
 
 namespace td {
 

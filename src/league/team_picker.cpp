@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <string>
 
-#include "league/league_table.h"
+#include "disk/league_table.h"
+#include "disk/team_slots.h"
 #include "league/list_screens.h"
-#include "league/prompts.h"
-#include "league/team_slots.h"
+#include "screen/prompts.h"
+#include "screen/shell_state.h"
 #include "screen/video.h"
-#include "shell/shell_state.h"
 
 namespace td {
 

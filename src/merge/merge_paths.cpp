@@ -2,12 +2,12 @@
 
 #include <cctype>
 
-#include "league/prompts.h"
+#include "disk/disk_files.h"
+#include "disk/disk_hold.h"
 #include "platform/dos.h"
+#include "screen/prompts.h"
 #include "screen/video.h"
 #include "screen/windows.h"
-#include "shell/disk_files.h"
-#include "shell/disk_hold.h"
 
 namespace td {
 

@@ -4,18 +4,18 @@
 #include <cstring>
 #include <string>
 
-#include "draft/roster.h"
-#include "league/league_table.h"
-#include "league/prompts.h"
+#include "disk/disk_files.h"
+#include "disk/index_rebuild.h"
+#include "disk/league_table.h"
+#include "disk/locators.h"
+#include "disk/roster.h"
 #include "league/team_picker.h"
-#include "merge/index_rebuild.h"
 #include "merge/merge_paths.h"
 #include "platform/dos.h"
+#include "screen/prompts.h"
+#include "screen/shell_state.h"
 #include "screen/video.h"
 #include "screen/windows.h"
-#include "shell/disk_files.h"
-#include "shell/locators.h"
-#include "shell/shell_state.h"
 
 namespace td {
 

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "draft/player_record.h"
-#include "draft/stat_records.h"
-#include "league/team_slots.h"
+#include "disk/player_record.h"
+#include "disk/stat_records.h"
+#include "disk/team_slots.h"
 
 namespace td {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "draft/roster.h"
-#include "draft/team_file.h"
+#include "disk/roster.h"
+#include "disk/team_file.h"
 
 namespace td {
 

@@ -3,15 +3,15 @@
 #include <cstdint>
 #include <string>
 
+#include "disk/disk_files.h"
+#include "disk/player_record.h"
+#include "disk/roster.h"
+#include "disk/team_file.h"
 #include "draft/draft_screen.h"
-#include "draft/player_record.h"
-#include "draft/roster.h"
-#include "draft/team_file.h"
-#include "league/prompts.h"
+#include "screen/prompts.h"
+#include "screen/shell_state.h"
 #include "screen/video.h"
 #include "screen/windows.h"
-#include "shell/disk_files.h"
-#include "shell/shell_state.h"
 #include "units/unit_definitions.h"
 #include "units/unit_fill.h"
 

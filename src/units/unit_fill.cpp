@@ -6,9 +6,9 @@
 #include <cstring>
 #include <vector>
 
-#include "draft/player_record.h"
-#include "draft/roster.h"
-#include "draft/team_file.h"
+#include "disk/player_record.h"
+#include "disk/roster.h"
+#include "disk/team_file.h"
 #include "units/unit_definitions.h"
 
 namespace td {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "disk/roster.h"
+#include "disk/sort_index.h"
+#include "disk/team_file.h"
 #include "draft/pool_list.h"
-#include "draft/roster.h"
-#include "draft/sort_index.h"
-#include "draft/team_file.h"
 #include "support/disk_builder.h"
 #include "support/draft_disk.h"
 #include "support/session.h"

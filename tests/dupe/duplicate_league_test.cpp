@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "disk/league_table.h"
 #include "dupe/duplicate_team.h"
-#include "league/league_table.h"
 #include "support/disk_builder.h"
 #include "support/session.h"
 

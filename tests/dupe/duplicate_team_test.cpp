@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "league/league_table.h"
-#include "league/team_slots.h"
+#include "disk/league_table.h"
+#include "disk/team_slots.h"
 #include "support/disk_builder.h"
 #include "support/session.h"
 

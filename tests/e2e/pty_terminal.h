@@ -25,10 +25,10 @@
 #include <thread>
 #include <vector>
 
+#include "disk/blank_disk.h"
 #include "platform/cp437.h"
 #include "platform/terminal_colours.h"
 #include "platform/terminal_keys.h"
-#include "shell/blank_disk.h"
 #include "support/temp_dir.h"
 
 extern char** environ;

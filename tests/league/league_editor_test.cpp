@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "league/league_table.h"
+#include "disk/league_table.h"
 #include "support/disk_builder.h"
 #include "support/session.h"
 

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "league/league_table.h"
-#include "merge/index_rebuild.h"
+#include "disk/blank_disk.h"
+#include "disk/disk_files.h"
+#include "disk/disk_hold.h"
+#include "disk/index_rebuild.h"
+#include "disk/league_table.h"
 #include "merge/merge_paths.h"
 #include "merge/merge_transfer.h"
-#include "shell/blank_disk.h"
-#include "shell/disk_files.h"
-#include "shell/disk_hold.h"
 #include "support/disk_builder.h"
 #include "support/other_program.h"
 #include "support/player_builder.h"

@@ -17,12 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "draft/player_record.h"
-#include "league/league_table.h"
-#include "league/team_slots.h"
-#include "shell/blank_disk.h"
-#include "shell/demo_disk.h"
-#include "shell/disk_files.h"
+#include "demo/demo_disk.h"
+#include "disk/blank_disk.h"
+#include "disk/disk_files.h"
+#include "disk/league_table.h"
+#include "disk/player_record.h"
+#include "disk/team_slots.h"
 #include "support/session.h"
 
 #if defined(__SANITIZE_ADDRESS__)

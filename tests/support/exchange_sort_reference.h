@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "draft/player_record.h"
-#include "merge/index_rebuild.h"
+#include "disk/index_rebuild.h"
+#include "disk/player_record.h"
 
 namespace td::test {
 

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "draft/roster.h"
-#include "draft/team_file.h"
+#include "disk/roster.h"
+#include "disk/team_file.h"
 #include "support/player_builder.h"
 
 namespace td::test {

@@ -8,12 +8,12 @@
 #include <fstream>
 #include <iterator>
 
+#include "app/main_menu.h"
+#include "app/program_state.h"
+#include "disk/blank_disk.h"
+#include "disk/disk_files.h"
 #include "platform/platform.h"
 #include "platform/program_end.h"
-#include "shell/blank_disk.h"
-#include "shell/disk_files.h"
-#include "shell/main_menu.h"
-#include "shell/program_state.h"
 
 namespace td::test {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "disk/team_file.h"
 #include "draft/draft_screen.h"
-#include "draft/team_file.h"
 #include "support/disk_builder.h"
 #include "support/draft_disk.h"
 #include "support/session.h"

@@ -1,0 +1,28 @@
+// teamdisk: the league and team manager, full-screen in the terminal.
+#include <cstdio>
+#include <string>
+
+#include "app/command_line.h"
+#include "app/main_menu.h"
+#include "platform/platform.h"
+#include "platform/program_end.h"
+#include "platform/terminal_console.h"
+
+int main(int argc, char** argv) {
+    // --help and --version are answered on the plain terminal, without the full screen.
+    const td::CommandLineRequest request = td::read_command_line(argc, argv);
+    if (request != td::CommandLineRequest::run) return td::answer_request(request);
+    td::TerminalConsole console;
+    std::string error;
+    if (!console.start(error)) {
+        std::fprintf(stderr, "teamdisk: %s\n", error.c_str());
+        return 1;
+    }
+    td::set_console(&console);
+    const int status = td::run_program(argc, argv);
+    console.stop();
+    td::set_console(nullptr);
+    const std::string report = td::take_kept_report();
+    if (!report.empty()) std::fputs(report.c_str(), stderr);
+    return status;
+}

@@ -1,0 +1,170 @@
+#include "disk/disk_files.h"
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <optional>
+
+#include "platform/platform.h"
+#include "platform/program_end.h"
+#include "screen/video.h"
+#include "screen/windows.h"
+
+namespace td {
+
+char message_buffer[message_buffer_size];
+
+const char* format_message(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(message_buffer, sizeof message_buffer, format, args);
+    va_end(args);
+    return message_buffer;
+}
+
+int parse_disk_number(const uint8_t* bytes, size_t count) {
+    size_t i = 0;
+    while (i < count && (bytes[i] == ' ' || bytes[i] == '\t')) ++i;
+    bool negative = false;
+    if (i < count && (bytes[i] == '+' || bytes[i] == '-')) negative = bytes[i++] == '-';
+    int value = 0;
+    while (i < count && bytes[i] >= '0' && bytes[i] <= '9') value = value * 10 + (bytes[i++] - '0');
+    return negative ? -value : value;
+}
+
+int disk_extension(int disk_number) {
+    return disk_number >= 2000 ? disk_number - 2000 : disk_number - 1000;
+}
+
+std::string disk_file_name(const char* base, int disk_number) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%s.%03d", base, disk_extension(disk_number));
+    return name;
+}
+
+namespace {
+// The number in TEAMDISK; none when there is no TEAMDISK to read. `error` says why.
+std::optional<int> teamdisk_number(dos::FileError* error = nullptr) {
+    // Only read: a write-protected team disk still works.
+    File teamdisk = dos::open_existing("TEAMDISK", false, error);
+    if (!teamdisk.is_open()) return std::nullopt;
+    uint8_t bytes[4] = {};
+    int64_t n = teamdisk.read(bytes, sizeof bytes);
+    return parse_disk_number(bytes, n > 0 ? static_cast<size_t>(n) : 0);
+}
+bool usable(int number) {
+    return number >= lowest_disk_number && number <= highest_disk_number;
+}
+}  // namespace
+
+int usable_disk_number() {
+    const std::optional<int> number = teamdisk_number();
+    return number && usable(*number) ? *number : 0;
+}
+
+int read_disk_number() {
+    dos::FileError error = dos::FileError::none;
+    const std::optional<int> read = teamdisk_number(&error);
+    if (!read) {
+        dos::console_error(error == dos::FileError::not_regular
+                               ? "\nTEAMDISK is not a regular file\n"
+                               : "\ncould not open TEAMDISK\n");
+        end_program(1);
+    }
+    const int number = *read;
+    if (!usable(number)) {
+        dos::console_error("\nTEAMDISK does not hold a disk number from 1000 to 2999\n");
+        end_program(1);
+    }
+    return number;
+}
+
+std::string disk_file_name(const char* base) {
+    return disk_file_name(base, read_disk_number());
+}
+
+namespace {
+[[noreturn]] void refuse_file(dos::FileError error, const std::string& name,
+                              const char* failed_message) {
+    switch (error) {
+        case dos::FileError::not_regular:
+            fatal_error(format_message("\n%s is not a regular file\n", name.c_str()));
+        case dos::FileError::write_protected:
+            fatal_error(format_message("\n%s is write-protected\n", name.c_str()));
+        default:
+            fatal_error(failed_message ? failed_message
+                                       : format_message("\ncould not write %s\n", name.c_str()));
+    }
+}
+}  // namespace
+
+DiskFile open_disk_file_named(const std::string& name, Access access) {
+    dos::FileError error = dos::FileError::none;
+    File file = dos::open_existing(name, access == Access::read_write, &error);
+    if (file.is_open()) return DiskFile(std::move(file));
+    if (error == dos::FileError::missing || error == dos::FileError::failed)
+        fatal_error(format_message("\ncould not open %s\n", name.c_str()));
+    refuse_file(error, name, nullptr);
+}
+
+DiskFile open_disk_file(const char* base, Access access) {
+    return open_disk_file_named(disk_file_name(base), access);
+}
+
+void rewrite_disk_file_named(const std::string& name, const std::vector<uint8_t>& bytes,
+                             const char* failed_message) {
+    std::string on_disk;
+    const dos::FileError error = dos::replace_file(name, bytes.data(), bytes.size(), &on_disk);
+    if (error != dos::FileError::none) refuse_file(error, on_disk, failed_message);
+}
+
+void rewrite_disk_file(const char* base, const std::vector<uint8_t>& bytes) {
+    rewrite_disk_file_named(disk_file_name(base), bytes);
+}
+
+int64_t DiskFile::size() const {
+    int64_t n = file_.size();
+    return n < 0 ? 0 : n;
+}
+
+int64_t DiskFile::record_count(size_t record_size) const {
+    return size() / static_cast<int64_t>(record_size);
+}
+
+size_t DiskFile::read_at(int64_t offset, void* buffer, size_t count) {
+    if (!file_.seek(offset)) return 0;
+    int64_t n = file_.read(buffer, count);
+    return n > 0 ? static_cast<size_t>(n) : 0;
+}
+
+void DiskFile::write_at(int64_t offset, const void* buffer, size_t count) {
+    if (!file_.seek(offset)) fatal_error(format_message("\ncould not write %s\n", name().c_str()));
+    errno = 0;
+    if (file_.write(buffer, count) != static_cast<int64_t>(count)) {
+        if (errno == EROFS)
+            fatal_error(format_message("\n%s is write-protected\n", name().c_str()));
+        fatal_error(format_message("\ncould not write %s\n", name().c_str()));
+    }
+}
+
+void DiskFile::append(const void* buffer, size_t count) {
+    write_at(size(), buffer, count);
+}
+
+void DiskFile::write_record(int64_t n, const void* buffer, size_t record_size) {
+    write_at((n - 1) * static_cast<int64_t>(record_size), buffer, record_size);
+}
+
+void fatal_error(const char* message) {
+    set_colour(15, 1);
+    const int window = open_window(10, 15, 20, 65);
+    double_frame(10, 15, 20, 65);
+    window_print(window, message);
+    present_last();
+    report_to_stderr(message);
+    if (message[0] && message[std::char_traits<char>::length(message) - 1] != '\n')
+        report_to_stderr("\n");
+    end_program(1);
+}
+
+}  // namespace td

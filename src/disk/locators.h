@@ -1,0 +1,35 @@
+// Player locators: the per-player LOCATORS file and the summaries in each team record.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "disk/disk_files.h"
+
+namespace td {
+
+constexpr int locator_entry_size = 4;
+constexpr int locator_categories = 3;
+constexpr int locator_pairs = 15;
+constexpr int locator_block_size = 32;
+
+// Opens LOCATORS.NNN, rebuilding it from the team records first when it is missing; one
+// that is there but cannot be opened ends the program as open_disk_file does.
+DiskFile open_locator_file(const char* base, Access access = Access::read_write);
+// Writes a new locator file of the given name from the summaries of all teams, replacing
+// any old one whole, and opens it.
+DiskFile rebuild_locators(const std::string& full_name, Access access = Access::read_write);
+// Recomputes the current team record's three locator blocks from LOCATORS.
+void redo_locators();
+// Copies the values in the current team record's blocks into the locator table.
+void fill_locator();
+int locator_band(int total);
+
+struct LocatorState {
+    std::vector<uint8_t> locator_table;  // the image of LOCATORS while it is rebuilt
+};
+extern LocatorState locator_state;
+void reset_locator_state();
+
+}  // namespace td

@@ -1,0 +1,392 @@
+#include "upkeep/disk_check.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+
+#include "disk/blank_disk.h"
+#include "disk/disk_files.h"
+#include "disk/index_rebuild.h"
+#include "disk/league_table.h"
+#include "disk/locators.h"
+#include "disk/player_record.h"
+#include "disk/roster.h"
+#include "disk/team_file.h"
+#include "disk/team_slots.h"
+#include "platform/bytes.h"
+#include "platform/dos.h"
+#include "units/unit_definitions.h"
+
+namespace td {
+
+namespace {
+
+constexpr int64_t pool_limit = 1449;
+
+struct Contents {
+    bool present = false;
+    std::vector<uint8_t> bytes;
+};
+
+// The whole file, read through a descriptor opened for reading only; a link or special
+// file is not followed and counts as absent.
+Contents read_whole(const std::string& name) {
+    Contents c;
+    File file = dos::open_existing(name, false);
+    if (!file.is_open()) return c;
+    const int64_t size = file.size();
+    c.present = size >= 0;
+    c.bytes.resize(static_cast<size_t>(std::max<int64_t>(size, 0)));
+    const int64_t got = file.seek(0) ? file.read(c.bytes.data(), c.bytes.size()) : 0;
+    c.bytes.resize(static_cast<size_t>(std::max<int64_t>(got, 0)));
+    return c;
+}
+
+}  // namespace
+
+int record_size_of(const std::string& base) {
+    if (base == "TEAMS") return team_record_size;
+    if (base == "PLAYERS") return player_record_size;
+    if (base == "LOCATORS") return locator_entry_size;
+    if (base == "RPKCOL") return rpkcol_record_size;
+    for (const StatFileSpec& s : stat_files)
+        if (base == s.base) return s.record_size;
+    if (base.rfind("SRT_", 0) == 0) return 2;
+    return 0;
+}
+
+namespace {
+
+std::string place_text(int l, int c, int d, int p) {
+    return "league " + std::to_string(l + 1) + " conference " + std::to_string(c + 1) +
+           " division " + std::to_string(d + 1) + " place " + std::to_string(p + 1);
+}
+
+class Checker {
+public:
+    std::vector<Finding> run();
+
+private:
+    void add(const char* base, std::optional<int64_t> record, std::string message,
+             Mend mend = Mend::none) {
+        findings_.push_back({disk_file_name(base), record, std::move(message), mend});
+    }
+    void check_lengths();
+    void check_league();
+    void check_tslots();
+    void check_teams();
+    void check_team(int tslot, TeamRecord team);
+    void check_players();
+    void check_indexes();
+
+    std::map<std::string, Contents> files_;
+    std::vector<Finding> findings_;
+    std::array<std::vector<std::string>, max_tslots + 1> named_by_{};  // places naming each
+    std::map<int, int> roster_of_;  // pindex to the first tslot whose roster holds him
+    int64_t players_ = 0;
+};
+
+std::vector<Finding> Checker::run() {
+    for (const DiskFileSpec& file_spec : team_disk_files())
+        files_[file_spec.base] = read_whole(disk_file_name(file_spec.base));
+    for (const DiskFileSpec& file_spec : team_disk_files())
+        if (!files_[file_spec.base].present) add(file_spec.base, std::nullopt, "file is missing");
+    players_ = static_cast<int64_t>(files_["PLAYERS"].bytes.size()) / player_record_size;
+    check_lengths();
+    if (files_["LEAGUE"].bytes.size() == static_cast<size_t>(league_file_size)) check_league();
+    if (files_["TSLOTS"].present) check_tslots();
+    if (files_["TEAMS"].present && files_["PLAYERS"].present) check_teams();
+    check_players();
+    if (files_["PLAYERS"].present) check_indexes();
+    return std::move(findings_);
+}
+
+void Checker::check_lengths() {
+    for (const DiskFileSpec& file_spec : team_disk_files()) {
+        const Contents& c = files_[file_spec.base];
+        if (!c.present) continue;
+        const auto size = static_cast<int64_t>(c.bytes.size());
+        const int rs = record_size_of(file_spec.base);
+        if (rs == 0) {
+            // TSLOTS may be short (its missing tslots are free); LEAGUE never.
+            const bool wrong = file_spec.base == std::string("TSLOTS")
+                                   ? size > file_spec.blank_size
+                                   : size != file_spec.blank_size;
+            if (wrong)
+                add(file_spec.base, std::nullopt,
+                    "file is " + std::to_string(size) + " bytes, not " +
+                        std::to_string(file_spec.blank_size));
+        } else if (size % rs != 0) {
+            add(file_spec.base, size / rs + 1,
+                "partial record: the file is " + std::to_string(size) + " bytes, " +
+                    std::to_string(size % rs) + " past its last whole " + std::to_string(rs) +
+                    "-byte record",
+                Mend::cut_partial_record);
+        }
+    }
+    if (players_ > pool_limit)
+        add("PLAYERS", std::nullopt,
+            std::to_string(players_) + " players, more than the 1449 the draft's pool holds");
+}
+
+void Checker::check_league() {
+    std::array<uint8_t, league_file_size> table{};
+    std::copy(files_["LEAGUE"].bytes.begin(), files_["LEAGUE"].bytes.end(), table.begin());
+    auto entry = [&](const NamedEntry& e, const std::string& where, int limit, int most,
+                     bool parent_exists) {
+        if (e.bytes()[0] > 1)
+            add("LEAGUE", std::nullopt,
+                where + ": existence byte is " + std::to_string(e.bytes()[0]) + ", not 0 or 1");
+        if (e.exists() && !parent_exists)
+            add("LEAGUE", std::nullopt, where + ": exists inside an entry that does not");
+        if (e.count() > most)
+            add("LEAGUE", std::nullopt,
+                where + ": count " + std::to_string(e.count()) + " is more than " +
+                    std::to_string(most));
+        if (!e.exists() && e.count() != 0)
+            add("LEAGUE", std::nullopt,
+                where + ": does not exist but its count is " + std::to_string(e.count()));
+        if (e.name_length() > limit)
+            add("LEAGUE", std::nullopt,
+                where + ": name length " + std::to_string(e.name_length()) +
+                    " is longer than its field of " + std::to_string(limit));
+    };
+    for (int l = 0; l < league_count; ++l) {
+        League league(&table[static_cast<size_t>(l * league_entry_size)]);
+        const std::string lw = "league " + std::to_string(l + 1);
+        entry(league, lw, league_name_limit, conferences_per_league, true);
+        for (int c = 0; c < conferences_per_league; ++c) {
+            Conference conf = league.conference(c);
+            const std::string cw = lw + " conference " + std::to_string(c + 1);
+            entry(conf, cw, conference_name_limit, divisions_per_conference, league.exists());
+            if (league.exists() && (c < league.conference_count()) != conf.exists())
+                add("LEAGUE", std::nullopt,
+                    cw + (conf.exists() ? ": exists past" : ": does not exist within") +
+                        " the league's conference count " +
+                        std::to_string(league.conference_count()));
+            for (int d = 0; d < divisions_per_conference; ++d) {
+                Division div = conf.division(d);
+                const std::string dw = cw + " division " + std::to_string(d + 1);
+                entry(div, dw, division_name_limit, places_per_division, conf.exists());
+                if (conf.exists() && (d < conf.division_count()) != div.exists())
+                    add("LEAGUE", std::nullopt,
+                        dw + (div.exists() ? ": exists past" : ": does not exist within") +
+                            " the conference's division count " +
+                            std::to_string(conf.division_count()));
+                for (int p = 0; p < places_per_division; ++p) {
+                    TeamPlace place = div.place(p);
+                    const std::string pw = place_text(l, c, d, p);
+                    const bool occupied = place.tslot() != 0;
+                    if (p < div.team_count() && !occupied)
+                        add("LEAGUE", std::nullopt,
+                            pw + ": empty within the division's team count " +
+                                std::to_string(div.team_count()));
+                    if (p >= div.team_count() &&
+                        std::any_of(place.bytes(), place.bytes() + team_place_size,
+                                    [](uint8_t b) { return b != 0; }))
+                        add("LEAGUE", std::nullopt,
+                            pw + ": not empty past the division's team count " +
+                                std::to_string(div.team_count()) + " (places are not packed)");
+                    if (!occupied) continue;
+                    if (!valid_tslot(place.tslot())) {
+                        add("LEAGUE", std::nullopt,
+                            pw + ": tslot " + std::to_string(place.tslot()) + " is outside 1..150");
+                        continue;
+                    }
+                    auto& names = named_by_[static_cast<size_t>(place.tslot())];
+                    if (!names.empty())
+                        add("LEAGUE", std::nullopt,
+                            pw + ": tslot " + std::to_string(place.tslot()) +
+                                " is used twice (also by " + names.front() + ")");
+                    names.push_back(pw);
+                }
+            }
+        }
+    }
+}
+
+void Checker::check_tslots() {
+    std::array<uint8_t, max_tslots> slots{};
+    const auto& bytes = files_["TSLOTS"].bytes;
+    std::copy_n(bytes.begin(), std::min<size_t>(bytes.size(), max_tslots), slots.begin());
+    for (int t = 1; t <= max_tslots; ++t) {
+        const uint8_t flag = slots[static_cast<size_t>(t - 1)];
+        const auto& names = named_by_[static_cast<size_t>(t)];
+        if (flag > 1)
+            add("TSLOTS", t, "flag is " + std::to_string(flag) + ", not 0 or 1");
+        else if (flag == 1 && names.empty())
+            add("TSLOTS", t, "tslot is in use but no team place names it", Mend::give_back_tslot);
+        else if (flag == 0 && !names.empty())
+            add("TSLOTS", t, "tslot is free but " + names.front() + " names it");
+    }
+}
+
+void Checker::check_teams() {
+    const auto& bytes = files_["TEAMS"].bytes;
+    const int64_t records = static_cast<int64_t>(bytes.size()) / team_record_size;
+    for (int t = 1; t <= max_tslots; ++t) {
+        if (named_by_[static_cast<size_t>(t)].empty()) continue;
+        if (t > records) {
+            add("TEAMS", t,
+                "no such record (the file holds " + std::to_string(records) + "), but " +
+                    named_by_[static_cast<size_t>(t)].front() + " names it");
+            continue;
+        }
+        TeamRecord team;
+        std::copy_n(bytes.begin() + static_cast<ptrdiff_t>(t - 1) * team_record_size,
+                    team_record_size, team.bytes.begin());
+        check_team(t, team);
+    }
+}
+
+void Checker::check_team(int tslot, TeamRecord team) {
+    if (team.tslot() != tslot)
+        add("TEAMS", tslot, "its own tslot byte is " + std::to_string(team.tslot()));
+    int held = 0;
+    bool players_sound = true;
+    std::set<int> seen;
+    for (int k = 1; k <= roster_places; ++k) {
+        const int p = team.roster_player(k) & 0xFFFF;  // a player number, unsigned
+        if (p == 0) continue;
+        ++held;
+        const std::string at =
+            "roster place " + std::to_string(k) + " names player " + std::to_string(p);
+        if (p < 1 || p > players_) {
+            add("TEAMS", tslot,
+                at + ", past the " + std::to_string(players_) + " players of PLAYERS");
+            players_sound = false;
+        } else if (!seen.insert(p).second) {
+            add("TEAMS", tslot, at + ", who is on this roster twice");
+            players_sound = false;
+        } else if (auto [it, fresh] = roster_of_.emplace(p, tslot); !fresh) {
+            add("TEAMS", tslot,
+                at + ", who is also on the roster of tslot " + std::to_string(it->second));
+        }
+    }
+    if (team.roster_count() != held) {
+        add("TEAMS", tslot,
+            "roster_count is " + std::to_string(team.roster_count()) + " but " +
+                std::to_string(held) + " places hold a player");
+        players_sound = false;
+    }
+
+    // The unit and locator rules read the current team and its roster records.
+    const TeamRecord kept_team = current_team();
+    const RosterState kept_roster = roster_state;
+    current_team() = team;
+    load_roster();
+    for (int u = 1; u <= unit_types; ++u) {
+        bool vacant = false;
+        for (int s = 1; s <= unit_slots; ++s) {
+            const int place = slot_place(s, u);
+            if (place == 0) {
+                vacant = true;
+                continue;
+            }
+            const std::string at = "unit " + std::to_string(u) + " slot " + std::to_string(s);
+            if (!place_holds_player(place))
+                add("TEAMS", tslot,
+                    at + " names roster place " + std::to_string(place) + ", which is empty");
+            else if (u <= last_formation_unit) {
+                // The rule is asked as for filling the slot: with the slot vacant.
+                uint8_t* slot = current_team().unit_slot(s, u);
+                const uint8_t kept = slot[0];
+                slot[0] = 0;
+                const bool allowed = may_fill_slot(place, s, u).allowed;
+                slot[0] = kept;
+                if (!allowed)
+                    add("TEAMS", tslot,
+                        at + ": the player on roster place " + std::to_string(place) +
+                            " does not qualify");
+            }
+        }
+        if (vacant) add("TEAMS", tslot, "unit " + std::to_string(u) + " is incomplete");
+    }
+
+    // The summaries are only worked out for a roster whose players all stand in PLAYERS.
+    if (players_sound && files_["LOCATORS"].present) {
+        redo_locators();
+        if (!std::equal(team.locator_block(0), team.locator_block(0) + 3 * locator_block_size,
+                        current_team().locator_block(0)))
+            add("TEAMS", tslot, "locator summaries differ from what the locators give",
+                Mend::redo_summaries);
+    }
+    current_team() = kept_team;
+    roster_state = kept_roster;
+}
+
+void Checker::check_players() {
+    const auto& bytes = files_["PLAYERS"].bytes;
+    const int64_t rpkcol = static_cast<int64_t>(files_["RPKCOL"].bytes.size()) / rpkcol_record_size;
+    static const std::array<const char*, rpkcol_rows> rows = {"RUN", "PASS", "KICK"};
+    for (int64_t n = 1; n <= players_; ++n) {
+        PlayerRecord r;
+        std::copy_n(bytes.begin() + static_cast<ptrdiff_t>(n - 1) * player_record_size,
+                    player_record_size, r.bytes.begin());
+        // References are record numbers: read as 16 unsigned bits.
+        for (int row = 0; row < rpkcol_rows; ++row)
+            if ((r.rpkcol_ref(row) & 0xFFFF) > rpkcol)
+                add("PLAYERS", n,
+                    std::string(rows[static_cast<size_t>(row)]) + " rating record " +
+                        std::to_string(r.rpkcol_ref(row) & 0xFFFF) + " is past the " +
+                        std::to_string(rpkcol) + " records of " + disk_file_name("RPKCOL"));
+        for (int kind = 0; kind < stat_kinds; ++kind) {
+            const StatFileSpec& file_spec = stat_files[static_cast<size_t>(kind)];
+            const int64_t held =
+                static_cast<int64_t>(files_[file_spec.base].bytes.size()) / file_spec.record_size;
+            if ((r.stat_ref(kind) & 0xFFFF) > held)
+                add("PLAYERS", n,
+                    "statistics record " + std::to_string(r.stat_ref(kind) & 0xFFFF) +
+                        " is past the " + std::to_string(held) + " records of " +
+                        disk_file_name(file_spec.base));
+        }
+    }
+}
+
+void Checker::check_indexes() {
+    const auto& bytes = files_["PLAYERS"].bytes;
+    std::vector<SortKey> keys;
+    for (int64_t n = 0; n < std::min<int64_t>(players_, 65535); ++n)
+        keys.push_back(sort_key_of(&bytes[static_cast<size_t>(n) * player_record_size]));
+    const IndexPool pool = index_pool(keys);
+    for (int n = 0; n < rebuild_list_count; ++n) {
+        const char* base = rebuild_lists[static_cast<size_t>(n)].base;
+        const Contents& c = files_[base];
+        if (!c.present) continue;
+        const BuiltList built = build_index_list(pool, n);
+        const size_t held = c.bytes.size() / 2;
+        std::optional<int64_t> first;
+        for (size_t i = 0; i < std::max(held, built.entries.size()) && !first; ++i)
+            if (i >= held || i >= built.entries.size() || le16(&c.bytes[2 * i]) != built.entries[i])
+                first = static_cast<int64_t>(i + 1);
+        if (first)
+            add(base, first,
+                "differs from what the rebuild writes (" + std::to_string(held) + " entries, " +
+                    std::to_string(built.entries.size()) + " players belong here)",
+                Mend::rebuild_indexes);
+    }
+}
+
+}  // namespace
+
+std::vector<Finding> check_disk() {
+    return Checker().run();
+}
+
+std::string finding_line(const Finding& f) {
+    return f.file + ": " + (f.record ? "record " + std::to_string(*f.record) + ": " : "") +
+           f.message;
+}
+
+nlohmann::json findings_json(const std::vector<Finding>& findings) {
+    nlohmann::json out = nlohmann::json::array();
+    for (const Finding& f : findings)
+        out.push_back({{"file", f.file},
+                       {"record", f.record ? nlohmann::json(*f.record) : nlohmann::json(nullptr)},
+                       {"message", f.message}});
+    return out;
+}
+
+}  // namespace td

@@ -1,0 +1,264 @@
+#include "upkeep/disk_export.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <string_view>
+
+#include "disk/disk_files.h"
+#include "disk/league_table.h"
+#include "disk/player_record.h"
+#include "disk/team_slots.h"
+#include "league/team_picker.h"
+#include "platform/cp437.h"
+
+namespace td {
+
+namespace {
+
+using nlohmann::json;
+
+// Names on a disk are code page 437; the output is UTF-8.
+std::string text_of(std::string_view bytes) {
+    std::string out;
+    for (const char c : bytes) {
+        const auto b = static_cast<uint8_t>(c);
+        if (b < 0x80)
+            out += c;
+        else
+            out += cp437_to_utf8(b);
+    }
+    return out;
+}
+
+// Code labels are padded for the screen's columns; the data has no blanks around them.
+std::string trimmed(std::string_view label) {
+    const size_t first = label.find_first_not_of(' ');
+    if (first == std::string_view::npos) return "";
+    const size_t last = label.find_last_not_of(' ');
+    return std::string(label.substr(first, last - first + 1));
+}
+
+// A damaged LEAGUE may hold any count byte; only the eight places exist.
+int teams_of(const Division& division) {
+    return std::clamp(division.team_count(), 0, places_per_division);
+}
+
+// A team of a place in the league, with where it stands.
+struct PlacedTeam {
+    int league, conference, division, place;
+    TeamPlace standing;
+    TeamRecord record;
+};
+
+// The teams of the league's places in the order the picker shows them: leagues,
+// conferences and divisions that exist, places up to the division's team count.
+std::vector<PlacedTeam> placed_teams(bool with_records) {
+    load_league_table();
+    std::vector<PlacedTeam> teams;
+    DiskFile file = open_disk_file("TEAMS", Access::read);
+    const int64_t records = file.record_count(team_record_size);
+    for (int l = 0; l < league_count; ++l) {
+        if (!league_entry(l).exists()) continue;
+        for (int c = 0; c < conferences_per_league; ++c) {
+            if (!conference_entry(l, c).exists()) continue;
+            for (int d = 0; d < divisions_per_conference; ++d) {
+                const Division division = division_entry(l, c, d);
+                if (!division.exists()) continue;
+                for (int p = 0; p < teams_of(division); ++p) {
+                    PlacedTeam team{l, c, d, p, division.place(p), TeamRecord{}};
+                    const int tslot = team.standing.tslot();
+                    // A tslot past TEAMS or out of range leaves the record blank.
+                    if (with_records && valid_tslot(tslot) && tslot <= records)
+                        file.read_record(tslot, team.record.bytes.data(), team_record_size);
+                    teams.push_back(team);
+                }
+            }
+        }
+    }
+    return teams;
+}
+
+std::string team_display(const TeamRecord& record) {
+    return text_of(record.city()) + " " + text_of(record.nickname());
+}
+
+int roster_size(const TeamRecord& record) {
+    return std::clamp(record.roster_count(), 0, roster_places);
+}
+
+json names_of_place(const PlacedTeam& t) {
+    return json::array({text_of(league_entry(t.league).name()),
+                        text_of(conference_entry(t.league, t.conference).name()),
+                        text_of(division_entry(t.league, t.conference, t.division).name())});
+}
+
+void csv_field(std::string& out, const std::string& text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos) {
+        out += text;
+        return;
+    }
+    out += '"';
+    for (const char c : text) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
+std::string csv_text(const json& cell) {
+    if (cell.is_null()) return "";
+    if (cell.is_string()) return cell.get<std::string>();
+    if (cell.is_array()) {
+        std::string joined;
+        for (const json& item : cell) {
+            if (!joined.empty()) joined += ' ';
+            joined += csv_text(item);
+        }
+        return joined;
+    }
+    return cell.dump();
+}
+
+}  // namespace
+
+ExportTable export_players() {
+    ExportTable table;
+    table.columns = {"pindex", "last_name", "first_name"};
+    for (int i = 1; i <= position_entries; ++i) {
+        table.columns.push_back("position_" + std::to_string(i));
+        table.columns.push_back("rating_" + std::to_string(i));
+    }
+    for (int i = 1; i <= specialty_entries; ++i) {
+        table.columns.push_back("specialty_" + std::to_string(i));
+        table.columns.push_back("specialty_value_" + std::to_string(i));
+    }
+    for (const char* c :
+         {"receiving_grade", "v_rating_p", "v_rating_r", "injury", "jersey", "team"})
+        table.columns.push_back(c);
+
+    DiskFile file = open_disk_file("PLAYERS", Access::read);
+    const int64_t count = file.record_count(player_record_size);
+
+    // The teams of each player; a player on two rosters names both.
+    std::map<int, std::string> teams_of_player;
+    for (const PlacedTeam& team : placed_teams(true)) {
+        if (!valid_tslot(team.standing.tslot())) continue;
+        const std::string name = team_display(team.record);
+        std::vector<int> seen;
+        for (int k = 1; k <= roster_size(team.record); ++k) {
+            const int pindex = team.record.roster_player(k);
+            if (pindex < 1 || pindex > count) continue;
+            if (std::find(seen.begin(), seen.end(), pindex) != seen.end()) continue;
+            seen.push_back(pindex);
+            std::string& names = teams_of_player[pindex];
+            if (!names.empty()) names += "; ";
+            names += name;
+        }
+    }
+
+    for (int64_t n = 1; n <= count; ++n) {
+        PlayerRecord p;
+        if (file.read_record(n, p.bytes.data(), player_record_size) != player_record_size) break;
+        std::vector<json> row = {n, text_of(p.last_name()), text_of(p.first_name())};
+        const int positions = std::clamp(p.position_count(), 0, position_entries);
+        for (int i = 1; i <= position_entries; ++i) {
+            if (i <= positions) {
+                row.emplace_back(trimmed(position_label(p.position_code(i))));
+                row.emplace_back(p.position_rating(i));
+            } else {
+                row.emplace_back(nullptr);
+                row.emplace_back(nullptr);
+            }
+        }
+        const int specialties = std::clamp(p.specialty_count(), 0, specialty_entries);
+        for (int i = 1; i <= specialty_entries; ++i) {
+            if (i <= specialties) {
+                row.emplace_back(trimmed(specialty_label(p.specialty_code(i))));
+                row.emplace_back(p.specialty_value(i));
+            } else {
+                row.emplace_back(nullptr);
+                row.emplace_back(nullptr);
+            }
+        }
+        row.emplace_back(trimmed(grade_label(p.receiving_grade())));
+        row.emplace_back(p.v_rating_p());
+        row.emplace_back(p.v_rating_r());
+        row.emplace_back(p.injury());
+        row.emplace_back(p.display_number());
+        const auto team = teams_of_player.find(static_cast<int>(n));
+        row.emplace_back(team == teams_of_player.end() ? std::string() : team->second);
+        table.rows.push_back(std::move(row));
+    }
+    return table;
+}
+
+ExportTable export_teams() {
+    ExportTable table;
+    table.columns = {"tslot", "league", "conference", "division", "city",         "nickname",
+                     "year",  "won",    "lost",       "tied",     "roster_count", "roster"};
+    for (const PlacedTeam& team : placed_teams(true)) {
+        const int tslot = team.standing.tslot();
+        if (!valid_tslot(tslot)) continue;
+        const json place = names_of_place(team);
+        json roster = json::array();
+        for (int k = 1; k <= roster_size(team.record); ++k)
+            roster.push_back(team.record.roster_player(k));
+        table.rows.push_back({tslot, place[0], place[1], place[2], text_of(team.record.city()),
+                              text_of(team.record.nickname()), team.record.year(),
+                              team.standing.won(), team.standing.lost(), team.standing.tied(),
+                              roster_size(team.record), roster});
+    }
+    return table;
+}
+
+ExportTable export_standings() {
+    ExportTable table;
+    table.columns = {"league", "conference", "division", "place", "tslot",
+                     "team",   "won",        "lost",     "tied",  "pct"};
+    for (const PlacedTeam& team : placed_teams(true)) {
+        const int tslot = team.standing.tslot();
+        const json place = names_of_place(team);
+        const WinPct pct = win_pct(team.standing.won(), team.standing.lost(), team.standing.tied());
+        std::string pct_text = pct.lead == ' ' ? "" : std::string(1, pct.lead);
+        pct_text += '.';
+        pct_text += pct.text;
+        table.rows.push_back({place[0], place[1], place[2], team.place + 1,
+                              valid_tslot(tslot) ? json(tslot) : json(nullptr),
+                              valid_tslot(tslot) ? json(team_display(team.record)) : json(""),
+                              team.standing.won(), team.standing.lost(), team.standing.tied(),
+                              pct_text});
+    }
+    return table;
+}
+
+std::string to_csv(const ExportTable& table) {
+    std::string out;
+    for (size_t i = 0; i < table.columns.size(); ++i) {
+        if (i > 0) out += ',';
+        csv_field(out, table.columns[i]);
+    }
+    out += '\n';
+    for (const auto& row : table.rows) {
+        for (size_t i = 0; i < row.size(); ++i) {
+            if (i > 0) out += ',';
+            csv_field(out, csv_text(row[i]));
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+std::string to_json(const ExportTable& table) {
+    nlohmann::ordered_json rows = nlohmann::ordered_json::array();
+    for (const auto& row : table.rows) {
+        nlohmann::ordered_json object = nlohmann::ordered_json::object();
+        for (size_t i = 0; i < row.size() && i < table.columns.size(); ++i)
+            object[table.columns[i]] = nlohmann::ordered_json(row[i]);
+        rows.push_back(std::move(object));
+    }
+    // Names are turned into UTF-8 when read; the replacement only guards the dump.
+    return rows.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
+}  // namespace td
