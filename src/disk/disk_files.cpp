@@ -1,5 +1,6 @@
 #include "disk/disk_files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -105,6 +106,18 @@ DiskFile open_disk_file_named(const std::string& name, Access access) {
     if (error == dos::FileError::missing || error == dos::FileError::failed)
         fatal_error(format_message("\ncould not open %s\n", name.c_str()));
     refuse_file(error, name, nullptr);
+}
+
+bool read_whole_file(const std::string& name, std::vector<uint8_t>& bytes, dos::FileError* error,
+                     size_t most_bytes) {
+    bytes.clear();
+    File file = dos::open_existing(name, false, error);
+    if (!file.is_open()) return false;
+    const int64_t size = std::max<int64_t>(file.size(), 0);
+    bytes.resize(std::min<size_t>(static_cast<size_t>(size), most_bytes));
+    const int64_t got = file.seek(0) ? file.read(bytes.data(), bytes.size()) : 0;
+    bytes.resize(static_cast<size_t>(std::max<int64_t>(got, 0)));
+    return true;
 }
 
 DiskFile open_disk_file(const char* base, Access access) {

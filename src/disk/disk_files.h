@@ -80,6 +80,12 @@ void rewrite_disk_file(const char* base, const std::vector<uint8_t>& bytes);
 void rewrite_disk_file_named(const std::string& name, const std::vector<uint8_t>& bytes,
                              const char* failed_message = nullptr);
 
+// The bytes of the named file, at most `most_bytes` of them, read through a descriptor opened
+// for reading only (a link or special file is not followed). False, with `error` telling
+// why, when the file cannot be opened; never ends the program.
+bool read_whole_file(const std::string& name, std::vector<uint8_t>& bytes,
+                     dos::FileError* error = nullptr, size_t most_bytes = SIZE_MAX);
+
 // The buffer in which a message with a number or name is formatted for fatal_error or
 // message_box; a longer text is cut.
 constexpr int message_buffer_size = 100;

@@ -217,19 +217,15 @@ void rebuild_sort_indexes() {
     std::vector<SortKey> keys;
     {
         dos::FileError error = dos::FileError::none;
-        File players = dos::open_existing(players_name, false, &error);
-        if (!players.is_open())
+        std::vector<uint8_t> bytes;
+        // Players past what an entry can name are not read at all.
+        if (!read_whole_file(players_name, bytes, &error,
+                             static_cast<size_t>(most_indexed_players) * player_record_size))
             console_failure(error == dos::FileError::not_regular
                                 ? players_name + " is not a regular file"
                                 : "could not open " + players_name);
-        // Players past what an entry can name are not read at all.
-        const int64_t count =
-            std::min<int64_t>(std::max<int64_t>(players.size(), 0) / player_record_size,
-                              static_cast<int64_t>(most_indexed_players));
-        std::vector<uint8_t> bytes(static_cast<size_t>(count) * player_record_size);
-        const int64_t got = players.seek(0) ? players.read(bytes.data(), bytes.size()) : 0;
-        for (int64_t at = 0; at + player_record_size <= got; at += player_record_size)
-            keys.push_back(sort_key_of(&bytes[static_cast<size_t>(at)]));
+        for (size_t at = 0; at + player_record_size <= bytes.size(); at += player_record_size)
+            keys.push_back(sort_key_of(&bytes[at]));
     }
     IndexPool pool = index_pool(keys);
 

@@ -34,13 +34,7 @@ struct Contents {
 // file is not followed and counts as absent.
 Contents read_whole(const std::string& name) {
     Contents c;
-    File file = dos::open_existing(name, false);
-    if (!file.is_open()) return c;
-    const int64_t size = file.size();
-    c.present = size >= 0;
-    c.bytes.resize(static_cast<size_t>(std::max<int64_t>(size, 0)));
-    const int64_t got = file.seek(0) ? file.read(c.bytes.data(), c.bytes.size()) : 0;
-    c.bytes.resize(static_cast<size_t>(std::max<int64_t>(got, 0)));
+    c.present = read_whole_file(name, c.bytes);
     return c;
 }
 

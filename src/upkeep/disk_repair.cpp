@@ -25,13 +25,7 @@ void cut_partial_record(const Finding& f, std::vector<std::string>& done) {
     const int record_size = record_size_of(base);
     if (record_size == 0) return;
     std::vector<uint8_t> bytes;
-    {
-        File file = dos::open_existing(f.file, false);
-        if (!file.is_open()) return;
-        bytes.resize(static_cast<size_t>(std::max<int64_t>(file.size(), 0)));
-        const int64_t got = file.seek(0) ? file.read(bytes.data(), bytes.size()) : 0;
-        bytes.resize(static_cast<size_t>(std::max<int64_t>(got, 0)));
-    }
+    if (!read_whole_file(f.file, bytes)) return;
     bytes.resize(bytes.size() - bytes.size() % static_cast<size_t>(record_size));
     rewrite_disk_file(base.c_str(), bytes);
     done.push_back(f.file + ": cut to " + std::to_string(bytes.size()) +
