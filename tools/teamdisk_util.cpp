@@ -106,6 +106,7 @@ int main(int argc, char** argv) {
     td::util::add_check_command(app);
     td::util::add_repair_command(app);
     td::util::add_export_command(app);
+    td::util::add_report_command(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -79,6 +79,31 @@ void print_at(int row, int column, const std::string& text) {
 
 }  // namespace
 
+std::vector<std::string> card_positions(const PlayerRecord& r) {
+    std::vector<std::string> texts;
+    // A damaged count must not run past the record's four entries.
+    const int positions = std::min(r.position_count(), position_entries);
+    for (int i = 1; i <= positions; ++i)
+        texts.push_back(position_label(r.position_code(i)) + std::to_string(r.position_rating(i)));
+    return texts;
+}
+
+std::vector<std::string> card_specialties(const PlayerRecord& r) {
+    std::vector<std::string> texts;
+    const int specialties = std::min(r.specialty_count(), specialty_entries);
+    for (int i = 1; i <= specialties; ++i) {
+        const int code = r.specialty_code(i);
+        std::string text = specialty_label(code);
+        // The T and O groups say whether the player returns punts or kickoffs.
+        if (code >= 6 && code <= specialty_code_count) {
+            if (r.specialty_value(i) == 1) text += "-P";
+            if (r.specialty_value(i) == 2) text += "-K";
+        }
+        texts.push_back(text);
+    }
+    return texts;
+}
+
 void load_card(int pindex) {
     read_player(pindex, st().player);
     DiskFile file = open_disk_file("RPKCOL", Access::read);
@@ -108,22 +133,9 @@ void ratings_page() {
 
     set_colour(shell_state.normal_colour, 0);
     set_cursor(7, 15);
-    // A damaged count must not run past the record's four entries.
-    const int positions = std::min(r.position_count(), position_entries);
-    for (int i = 1; i <= positions; ++i)
-        screen_printf("%s%d ", position_label(r.position_code(i)), r.position_rating(i));
+    for (const std::string& text : card_positions(r)) screen_printf("%s ", text.c_str());
     set_cursor(7, 54);
-    const int specialties = std::min(r.specialty_count(), specialty_entries);
-    for (int i = 1; i <= specialties; ++i) {
-        const int code = r.specialty_code(i);
-        screen_printf("%s", specialty_label(code));
-        // The T and O groups say whether the player returns punts or kickoffs.
-        if (code >= 6 && code <= specialty_code_count) {
-            if (r.specialty_value(i) == 1) screen_printf("-P");
-            if (r.specialty_value(i) == 2) screen_printf("-K");
-        }
-        screen_printf(" ");
-    }
+    for (const std::string& text : card_specialties(r)) screen_printf("%s ", text.c_str());
     set_cursor(9, 15);
     screen_printf("%s", grade_label(r.receiving_grade()));
     set_cursor(9, 60);

@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "disk/player_record.h"
 #include "platform/bytes.h"
@@ -37,6 +39,10 @@ void reset_player_card_state();
 void player_card(int mode);
 // Reads the player and his three RPKCOL rows into the card.
 void load_card(int pindex);
+// The texts the ratings page prints after POSITIONS: ("WR5", " T3") and SPECIALTIES:
+// ("KO", "TB-K"), each followed there by a blank.
+std::vector<std::string> card_positions(const PlayerRecord& r);
+std::vector<std::string> card_specialties(const PlayerRecord& r);
 // Page 1 on the current screen.
 void ratings_page();
 

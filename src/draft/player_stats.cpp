@@ -1,5 +1,7 @@
 #include "draft/player_stats.h"
 
+#include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 
@@ -100,42 +102,53 @@ constexpr std::array<BlockText, stat_block_kinds> block_texts = {{
     {"                      Num", "Sacks                 "},
 }};
 
+// The values line of each block, formatted as the page prints it.
+std::string formatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string formatted(const char* format, ...) {
+    char text[160];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    return text;
+}
+
 // Rushing, receiving, kickoff returns and interceptions share their layout and format.
-void yards_values(const StatRecord& r) {
+std::string yards_values(const StatRecord& r) {
     using namespace return_fields;
-    screen_printf("%3d    %5d    %2d     %2d    %s", r.word(count), r.word(yards),
-                  r.word(touchdowns), r.word(longest),
-                  format_tenths(tenths_average(r.word(yards), r.word(count))).c_str());
+    return formatted("%3d    %5d    %2d     %2d    %s", r.word(count), r.word(yards),
+                     r.word(touchdowns), r.word(longest),
+                     format_tenths(tenths_average(r.word(yards), r.word(count))).c_str());
 }
 
-void pass_values(const StatRecord& r) {
+std::string pass_values(const StatRecord& r) {
     using namespace pass_fields;
-    screen_printf("%3d  %4d  %2d  %s %5d %s  %2d  %2d  %3d/%-3d  %5.1f", r.word(attempts),
-                  r.word(completions), r.word(interceptions),
-                  format_tenths(passing_percentage(r)).c_str(), r.word(yards),
-                  format_tenths(passing_average(r)).c_str(), r.word(longest), r.word(touchdowns),
-                  r.word(sacked), r.word(sack_yards), static_cast<double>(passer_rating(r)));
+    return formatted("%3d  %4d  %2d  %s %5d %s  %2d  %2d  %3d/%-3d  %5.1f", r.word(attempts),
+                     r.word(completions), r.word(interceptions),
+                     format_tenths(passing_percentage(r)).c_str(), r.word(yards),
+                     format_tenths(passing_average(r)).c_str(), r.word(longest), r.word(touchdowns),
+                     r.word(sacked), r.word(sack_yards), static_cast<double>(passer_rating(r)));
 }
 
-void punt_return_values(const StatRecord& r) {
+std::string punt_return_values(const StatRecord& r) {
     using namespace punt_return_fields;
-    screen_printf("%3d    %5d    %2d     %2d    %2d    %s", r.word(returns), r.word(yards),
-                  r.word(touchdowns), r.word(longest), r.word(fair_catches),
-                  format_tenths(tenths_average(r.word(yards), r.word(returns))).c_str());
+    return formatted("%3d    %5d    %2d     %2d    %2d    %s", r.word(returns), r.word(yards),
+                     r.word(touchdowns), r.word(longest), r.word(fair_catches),
+                     format_tenths(tenths_average(r.word(yards), r.word(returns))).c_str());
 }
 
-void punt_values(const StatRecord& r) {
+std::string punt_values(const StatRecord& r) {
     using namespace punt_fields;
-    screen_printf("%3d    %5d    %2d    %2d    %2d    %2d    %s", r.word(punts), r.word(yards),
-                  r.word(touchbacks), r.word(longest), r.word(blocked), r.word(inside_20),
-                  format_tenths(tenths_average(r.word(yards), r.word(punts))).c_str());
+    return formatted("%3d    %5d    %2d    %2d    %2d    %2d    %s", r.word(punts), r.word(yards),
+                     r.word(touchbacks), r.word(longest), r.word(blocked), r.word(inside_20),
+                     format_tenths(tenths_average(r.word(yards), r.word(punts))).c_str());
 }
 
-void kick_values(const StatRecord& r) {
+std::string kick_values(const StatRecord& r) {
     using namespace kick_fields;
     auto made = [&](int range) { return r.word(range_made(range)); };
     auto attempted = [&](int range) { return r.word(range_attempted(range)); };
-    screen_printf(
+    return formatted(
         "%2d-%-2d  %2d-%-2d  %2d-%-2d  %2d-%-2d  %2d-%-2d  %2d %s %3d  %3d  %3d  %3d  %3d", made(0),
         attempted(0), made(1), attempted(1), made(2), attempted(2), made(3), attempted(3), made(4),
         attempted(4), r.word(longest), format_tenths(field_goal_percentage(r)).c_str(),
@@ -143,55 +156,116 @@ void kick_values(const StatRecord& r) {
         r.word(extra_made), total_points(r));
 }
 
-void sack_values(int sacks_value) {
+std::string sack_values(int sacks_value) {
     const int half_sacks = sacks_value - 1;
     constexpr int one_half = 171;
-    screen_printf("%2d%c", half_sacks / 2, half_sacks % 2 != 0 ? one_half : ' ');
+    return formatted("%2d%c", half_sacks / 2, half_sacks % 2 != 0 ? one_half : ' ');
 }
 
 }  // namespace
 
-bool stat_block(int kind, int line) {
-    if (kind < 0 || kind >= stat_block_kinds) return false;
-    const PlayerRecord& player = player_card_state.player;
-    StatRecord record;
-    if (kind < stat_kinds && !read_stat_record(kind, player.stat_ref(kind), record)) return false;
-    const BlockText& text = block_texts[static_cast<size_t>(kind)];
-    set_cursor(3 * line, 1);
-    set_colour(shell_state.normal_colour, 0);
-    screen_printf("%s", text.header);
-    set_cursor(3 * line + 1, 1);
-    set_colour(shell_state.normal_colour, 0);
-    screen_printf("%s", text.label);
-    set_colour(15, 0);
+const char* stat_block_header(int kind) {
+    if (kind < 0 || kind >= stat_block_kinds) return "";
+    return block_texts[static_cast<size_t>(kind)].header;
+}
+
+const char* stat_block_label(int kind) {
+    if (kind < 0 || kind >= stat_block_kinds) return "";
+    return block_texts[static_cast<size_t>(kind)].label;
+}
+
+std::string stat_block_values(int kind, const StatRecord& record, int sacks_value) {
     switch (kind) {
+        case 0:
+        case 1:
+        case 4:
+        case 5:
+            return yards_values(record);
         case 2:
-            pass_values(record);
-            break;
+            return pass_values(record);
         case 3:
-            punt_return_values(record);
-            break;
+            return punt_return_values(record);
         case 6:
-            punt_values(record);
-            break;
+            return punt_values(record);
         case 7:
-            kick_values(record);
-            break;
+            return kick_values(record);
         case 8:
-            sack_values(player.sacks_value());
-            break;
+            return sack_values(sacks_value);
         default:
-            yards_values(record);
-            break;
+            return "";
     }
-    return true;
+}
+
+namespace {
+std::vector<std::string> words_of(const std::string& text) {
+    std::vector<std::string> words;
+    size_t at = 0;
+    while ((at = text.find_first_not_of(' ', at)) != std::string::npos) {
+        const size_t end = std::min(text.find(' ', at), text.size());
+        words.push_back(text.substr(at, end - at));
+        at = end;
+    }
+    return words;
+}
+}  // namespace
+
+std::vector<std::string> stat_block_columns(int kind) {
+    return words_of(stat_block_header(kind));
+}
+
+std::vector<std::string> stat_block_figures(int kind, const StatRecord& record, int sacks_value) {
+    std::vector<std::string> figures;
+    for (std::string& word : words_of(stat_block_values(kind, record, sacks_value))) {
+        // A negative tenths figure is printed as "- 0.7": the sign belongs to the next word.
+        if (!figures.empty() && figures.back() == "-")
+            figures.back() += " " + word;
+        else
+            figures.push_back(std::move(word));
+    }
+    return figures;
 }
 
 namespace {
 bool entry_present(const PlayerRecord& player, int kind) {
     return (kind < stat_kinds ? player.stat_ref(kind) : player.sacks_value()) > 0;
 }
+
+void draw_stat_block(const StatBlock& block, int line, int sacks_value) {
+    set_cursor(3 * line, 1);
+    set_colour(shell_state.normal_colour, 0);
+    screen_printf("%s", stat_block_header(block.kind));
+    set_cursor(3 * line + 1, 1);
+    set_colour(shell_state.normal_colour, 0);
+    screen_printf("%s", stat_block_label(block.kind));
+    set_colour(15, 0);
+    screen_printf("%s", stat_block_values(block.kind, block.record, sacks_value).c_str());
+}
 }  // namespace
+
+bool stat_block(int kind, int line) {
+    if (kind < 0 || kind >= stat_block_kinds) return false;
+    const PlayerRecord& player = player_card_state.player;
+    StatBlock block{kind, StatRecord{}};
+    if (kind < stat_kinds && !read_stat_record(kind, player.stat_ref(kind), block.record))
+        return false;
+    draw_stat_block(block, line, player.sacks_value());
+    return true;
+}
+
+std::vector<StatBlock> card_stat_blocks(const PlayerRecord& player) {
+    // The first six kinds that hold a record are shown; the files of later kinds are
+    // never opened. A reference past the end of its file holds no record.
+    constexpr size_t shown = 6;
+    std::vector<StatBlock> blocks;
+    for (int kind = 0; kind < stat_block_kinds && blocks.size() < shown; ++kind) {
+        if (!entry_present(player, kind)) continue;
+        StatBlock block{kind, StatRecord{}};
+        if (kind < stat_kinds && !read_stat_record(kind, player.stat_ref(kind), block.record))
+            continue;
+        blocks.push_back(block);
+    }
+    return blocks;
+}
 
 void stats_page() {
     const PlayerRecord& player = player_card_state.player;
@@ -201,12 +275,9 @@ void stats_page() {
                   std::string(player.last_name()).c_str());
     set_colour(15, 1);
     centre_text(4, title);
-    // The first six kinds that hold a record are shown; the files of later kinds are
-    // never opened. A reference past the end of its file holds no record.
-    constexpr int last_line = 7;
-    int line = 1;
-    for (int kind = 0; kind < stat_block_kinds && line < last_line; ++kind)
-        if (entry_present(player, kind) && stat_block(kind, line + 1)) ++line;
+    int line = 2;
+    for (const StatBlock& block : card_stat_blocks(player))
+        draw_stat_block(block, line++, player.sacks_value());
     prompt_line(15, 1, 25, 1);
     screen_printf("[T]oggle to show player ratings  [ESC] to draft screen");
 }

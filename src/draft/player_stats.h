@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "disk/player_record.h"
 #include "disk/stat_records.h"
@@ -30,6 +31,26 @@ float passer_rating(const StatRecord& pass);
 // Reads record stat_ref of the kind's file (k 0..7) into the record; false when the
 // file does not hold that record whole. Kind 8 reads nothing and is always held.
 bool read_stat_record(int kind, int stat_ref, StatRecord& record);
+// The header and label texts of block k (0..8) as the page prints them.
+const char* stat_block_header(int kind);
+const char* stat_block_label(int kind);
+// The values of block k exactly as the page prints them after the label; kind 8 takes
+// the sacks value of the player record (its one-half sign is the PC character 171).
+std::string stat_block_values(int kind, const StatRecord& record, int sacks_value);
+// The column names of block k's header and its figures, one for each column, as the
+// page prints them without the blanks that line them up ("3/12", "- 0.7").
+std::vector<std::string> stat_block_columns(int kind);
+std::vector<std::string> stat_block_figures(int kind, const StatRecord& record, int sacks_value);
+
+// A block the page shows: its kind and the record read for it (empty for sacks).
+struct StatBlock {
+    int kind;
+    StatRecord record;
+};
+// The blocks the statistics page shows for the player, in their order: the first six
+// kinds that are present and whose record the file holds.
+std::vector<StatBlock> card_stat_blocks(const PlayerRecord& player);
+
 // Draws block k (0..8) of the card's player on rows 3 x line and 3 x line + 1; false,
 // with nothing drawn, when the record is not held.
 bool stat_block(int kind, int line);

@@ -44,15 +44,8 @@ int teams_of(const Division& division) {
     return std::clamp(division.team_count(), 0, places_per_division);
 }
 
-// A team of a place in the league, with where it stands.
-struct PlacedTeam {
-    int league, conference, division, place;
-    TeamPlace standing;
-    TeamRecord record;
-};
+}  // namespace
 
-// The teams of the league's places in the order the picker shows them: leagues,
-// conferences and divisions that exist, places up to the division's team count.
 std::vector<PlacedTeam> placed_teams(bool with_records) {
     load_league_table();
     std::vector<PlacedTeam> teams;
@@ -78,6 +71,8 @@ std::vector<PlacedTeam> placed_teams(bool with_records) {
     }
     return teams;
 }
+
+namespace {
 
 std::string team_display(const TeamRecord& record) {
     return text_of(record.city()) + " " + text_of(record.nickname());

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "disk/league_table.h"
+#include "disk/team_slots.h"
+
 namespace td {
 
 // A table of named columns; each cell a JSON string, number or array (a roster), or null
@@ -14,6 +17,18 @@ struct ExportTable {
     std::vector<std::string> columns;
     std::vector<std::vector<nlohmann::json>> rows;
 };
+
+// A team of a place in the league, with where it stands.
+struct PlacedTeam {
+    int league, conference, division, place;
+    TeamPlace standing;  // a view into the league table, loaded afresh by placed_teams
+    TeamRecord record;
+};
+// The teams of the league's places in the order the picker shows them: leagues,
+// conferences and divisions that exist, places up to the division's team count. Loads
+// the league table; with_records reads each team's record from TEAMS (a tslot outside
+// TEAMS leaves it blank).
+std::vector<PlacedTeam> placed_teams(bool with_records);
 
 // Each reads only. A file that cannot be opened ends the program as reading it would.
 ExportTable export_players();

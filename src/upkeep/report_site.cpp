@@ -1,0 +1,841 @@
+#include "upkeep/report_site.h"
+
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string_view>
+
+#include "disk/disk_files.h"
+#include "disk/league_table.h"
+#include "disk/player_record.h"
+#include "disk/roster.h"
+#include "disk/sort_index.h"
+#include "disk/stat_records.h"
+#include "disk/team_file.h"
+#include "disk/team_slots.h"
+#include "draft/player_card.h"
+#include "draft/player_stats.h"
+#include "league/team_picker.h"
+#include "platform/dos.h"
+#include "units/unit_definitions.h"
+#include "upkeep/disk_export.h"
+#include "upkeep/html_text.h"
+
+namespace td {
+
+const char* const report_marker = ".teamdisk-report";
+
+namespace {
+
+// ---- What the pages show, in the program's own terms ----
+
+std::string team_file(int tslot) {
+    return "team-" + std::to_string(tslot) + ".html";
+}
+std::string player_file(int pindex) {
+    return "player-" + std::to_string(pindex) + ".html";
+}
+
+std::string trimmed(std::string_view text) {
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return "";
+    const size_t last = text.find_last_not_of(' ');
+    return std::string(text.substr(first, last - first + 1));
+}
+
+std::string joined(const std::vector<std::string>& texts) {
+    std::string out;
+    for (const std::string& t : texts) {
+        const std::string word = trimmed(t);
+        if (word.empty()) continue;
+        if (!out.empty()) out += ' ';
+        out += word;
+    }
+    return out;
+}
+
+// "First Last", as the player card names him.
+std::string player_name(const PlayerRecord& r) {
+    std::string first = html_text(r.first_name());
+    std::string last = html_text(r.last_name());
+    if (first.empty()) return last;
+    return first + " " + last;
+}
+
+std::string team_title(const TeamRecord& r) {
+    return html_text(r.city()) + " " + html_text(r.nickname());
+}
+
+std::string pct_text(int won, int lost, int tied) {
+    const WinPct pct = win_pct(won, lost, tied);
+    std::string text = pct.lead == ' ' ? "" : std::string(1, pct.lead);
+    return text + "." + pct.text;
+}
+
+std::string record_text(const TeamPlace& p) {
+    return std::to_string(p.won()) + "-" + std::to_string(p.lost()) + "-" +
+           std::to_string(p.tied());
+}
+
+std::string number(int v) {
+    return std::to_string(v);
+}
+
+// A position group of the strength chart: the positions that play in it and how many
+// of them start in the standard offense or defense.
+struct PositionGroup {
+    const char* name;
+    std::vector<int> codes;
+    int starters;
+};
+const std::array<PositionGroup, 8> position_groups = {{
+    {"QB", {5}, 1},
+    {"RB", {3, 4}, 2},
+    {"WR", {1}, 2},
+    {"TE", {2}, 1},
+    {"OL", {6, 7, 8}, 5},
+    {"DL", {9, 10}, 4},
+    {"LB", {11, 12}, 3},
+    {"DB", {13, 14, 15}, 4},
+}};
+
+int position_count_of(const PlayerRecord& r) {
+    return std::clamp(r.position_count(), 0, position_entries);
+}
+
+// The mean of the group's best ratings over as many players as start there, in tenths;
+// a place with nobody to fill it counts 0.
+int group_strength(const std::vector<const PlayerRecord*>& players, const PositionGroup& group) {
+    std::vector<int> best;
+    for (const PlayerRecord* r : players) {
+        int top = -1;
+        for (int i = 1; i <= position_count_of(*r); ++i)
+            if (std::find(group.codes.begin(), group.codes.end(), r->position_code(i)) !=
+                group.codes.end())
+                top = std::max(top, r->position_rating(i));
+        if (top >= 0) best.push_back(top);
+    }
+    std::sort(best.rbegin(), best.rend());
+    int sum = 0;
+    for (int i = 0; i < group.starters && i < static_cast<int>(best.size()); ++i)
+        sum += best[static_cast<size_t>(i)];
+    return sum * 10 / group.starters;
+}
+
+std::string tenths_text(int tenths) {
+    const char* sign = tenths < 0 ? "-" : "";
+    return sign + std::to_string(std::abs(tenths) / 10) + "." +
+           std::to_string(std::abs(tenths) % 10);
+}
+
+// ---- Page frame ----
+
+const char* const stylesheet = R"css(:root {
+  --ink: #1b1f23; --paper: #fdfdfb; --rule: #c9ccd1; --head: #1d3c6e; --bar: #2f6fb8;
+  --mean: #c0392b; --band: #eef2f7; --vacant: #9a3b00;
+}
+* { box-sizing: border-box; }
+html { -webkit-text-size-adjust: 100%; }
+body { margin: 0; color: var(--ink); background: var(--paper);
+  font: 16px/1.45 system-ui, -apple-system, "Segoe UI", Roboto, "DejaVu Sans", sans-serif; }
+header.site { background: var(--head); color: #fff; padding: .6rem 1rem;
+  display: flex; flex-wrap: wrap; gap: .4rem 1.2rem; align-items: baseline; }
+header.site a { color: #fff; font-weight: 600; text-decoration: none; }
+header.site a:hover, header.site a:focus { text-decoration: underline; }
+header.site .disk { margin-left: auto; opacity: .8; font-size: .9rem; }
+main { max-width: 72rem; margin: 0 auto; padding: .5rem 1rem 2rem; }
+h1 { font-size: 1.6rem; margin: 1rem 0 .3rem; }
+h2 { font-size: 1.25rem; margin: 1.6rem 0 .5rem; border-bottom: 2px solid var(--head); }
+h3 { font-size: 1.05rem; margin: 1.1rem 0 .4rem; }
+p.facts { margin: .2rem 0 1rem; }
+.scroll { overflow-x: auto; -webkit-overflow-scrolling: touch; max-width: 100%; }
+table { border-collapse: collapse; margin: .3rem 0 1rem; font-variant-numeric: tabular-nums; }
+caption { text-align: left; font-weight: 600; padding: .2rem 0; }
+th, td { border-bottom: 1px solid var(--rule); padding: .25rem .5rem; text-align: left;
+  white-space: nowrap; vertical-align: top; }
+thead th { background: var(--band); }
+td.n, th.n { text-align: right; }
+tr.vacant td { color: var(--vacant); font-style: italic; }
+a { color: #1a55a0; }
+.divisions, .units { display: grid; gap: 0 1.5rem;
+  grid-template-columns: repeat(auto-fill, minmax(20rem, 1fr)); }
+.units table, .divisions table { width: 100%; }
+dl.card { display: grid; grid-template-columns: max-content 1fr; gap: .2rem 1rem; }
+dl.card dt { font-weight: 600; color: #22663a; }
+dl.card dd { margin: 0; }
+table.rpk td { padding: .15rem .3rem; text-align: right; }
+svg.chart { width: 100%; max-width: 44rem; height: auto; display: block; margin: .5rem 0 1rem; }
+svg.chart text { font: 13px system-ui, "DejaVu Sans", sans-serif; fill: var(--ink); }
+svg.chart .bar { fill: var(--bar); }
+svg.chart .mean { stroke: var(--mean); stroke-width: 3; }
+svg.chart .legend-mean { fill: var(--mean); }
+footer { max-width: 72rem; margin: 0 auto; padding: 1rem; color: #666; font-size: .85rem; }
+@media (max-width: 40rem) {
+  body { font-size: 15px; }
+  main { padding: .3rem .6rem 1.5rem; }
+  th, td { padding: .2rem .35rem; }
+}
+@media print {
+  @page { margin: 1.5cm; }
+  body { background: #fff; color: #000; font-size: 10pt; }
+  header.site, footer, nav { display: none; }
+  main { max-width: none; padding: 0; }
+  a { color: #000; text-decoration: none; }
+  .scroll { overflow: visible; }
+  h2 { break-after: avoid; border-color: #000; }
+  table, svg.chart, .units > div { break-inside: avoid; }
+  thead { display: table-header-group; }
+  thead th { background: none; border-bottom: 1.5pt solid #000; }
+  th, td { border-color: #999; }
+  .divisions, .units { display: block; }
+}
+)css";
+
+struct Page {
+    std::string title;
+    std::string body;
+};
+
+std::string page_text(const Page& page, int disk) {
+    std::string out;
+    out.reserve(page.body.size() + 1024);
+    out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
+    out += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
+    out += "<title>" + page.title + "</title>\n";
+    out += "<link rel=\"stylesheet\" href=\"report.css\">\n</head>\n<body>\n";
+    out +=
+        "<header class=\"site\"><a href=\"index.html\">Standings</a> "
+        "<a href=\"pool.html\">Free agents</a> <span class=\"disk\">Team disk " +
+        number(disk) + "</span></header>\n";
+    out += "<main>\n" + page.body + "</main>\n";
+    out += "<footer>Made by teamdisk-util report from team disk " + number(disk) +
+           ".</footer>\n</body>\n</html>\n";
+    return out;
+}
+
+// ---- Charts ----
+
+struct Bar {
+    std::string label;
+    int tenths;        // the bar
+    int mean_tenths;   // the marker, or below 0 for none
+    std::string note;  // to the right of the bar
+};
+
+// A horizontal bar chart in inline SVG, scaled to the highest value (at least 9, the
+// highest one-digit rating).
+std::string bar_chart(const std::string& title, const std::vector<Bar>& bars, bool with_mean,
+                      const std::string& bar_name, const std::string& mean_name) {
+    constexpr int row = 26, left = 44, width = 360, right = 230, top = 30;
+    int most = 90;
+    for (const Bar& b : bars) most = std::max({most, b.tenths, b.mean_tenths});
+    const int height = top + row * static_cast<int>(bars.size()) + 8;
+    const int total = left + width + right;
+    std::string out = "<svg class=\"chart\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " +
+                      number(total) + " " + number(height) + "\" role=\"img\" aria-label=\"" +
+                      title + "\">\n<title>" + title + "</title>\n";
+    out += "<rect x=\"" + number(left) + "\" y=\"8\" width=\"14\" height=\"12\" class=\"bar\"/>";
+    out += "<text x=\"" + number(left + 20) + "\" y=\"19\">" + bar_name + "</text>\n";
+    if (with_mean) {
+        out += "<rect x=\"" + number(left + 180) +
+               "\" y=\"6\" width=\"4\" height=\"16\" class=\"legend-mean\"/>";
+        out += "<text x=\"" + number(left + 190) + "\" y=\"19\">" + mean_name + "</text>\n";
+    }
+    for (size_t i = 0; i < bars.size(); ++i) {
+        const Bar& b = bars[i];
+        const int y = top + row * static_cast<int>(i);
+        const int w = std::max(0, b.tenths) * width / most;
+        out += "<text x=\"0\" y=\"" + number(y + 17) + "\">" + b.label + "</text>";
+        out += "<rect class=\"bar\" x=\"" + number(left) + "\" y=\"" + number(y + 4) +
+               "\" width=\"" + number(w) + "\" height=\"18\"/>";
+        if (with_mean && b.mean_tenths >= 0) {
+            const int x = left + b.mean_tenths * width / most;
+            out += "<line class=\"mean\" x1=\"" + number(x) + "\" y1=\"" + number(y + 1) +
+                   "\" x2=\"" + number(x) + "\" y2=\"" + number(y + 25) + "\"/>";
+        }
+        out += "<text x=\"" + number(left + width + 8) + "\" y=\"" + number(y + 17) + "\">" +
+               b.note + "</text>\n";
+    }
+    out += "</svg>\n";
+    return out;
+}
+
+// ---- The disk, read once ----
+
+struct TeamData {
+    int tslot = 0;
+    TeamRecord record;
+    std::array<PlayerRecord, roster_places> roster{};
+    std::string name;  // escaped
+    std::string standing_record;
+    std::string pct;
+    int league = 0, conference = 0, division = 0;
+};
+
+struct Disk {
+    int number = 0;
+    std::vector<PlacedTeam> places;
+    std::vector<TeamData> teams;                      // one per tslot, in standings order
+    std::map<int, size_t> team_by_tslot;              // index into teams
+    std::vector<PlayerRecord> players;                // pindex 1.. at index pindex - 1
+    std::map<int, std::vector<int>> teams_of_player;  // pindex to tslots
+};
+
+bool holds_player(const Disk& disk, int pindex) {
+    return pindex >= 1 && pindex <= static_cast<int>(disk.players.size());
+}
+
+Disk read_disk() {
+    Disk disk;
+    disk.number = read_disk_number();
+    {
+        DiskFile file = open_disk_file("PLAYERS", Access::read);
+        const int64_t count = file.record_count(player_record_size);
+        std::vector<uint8_t> bytes(static_cast<size_t>(count) * player_record_size);
+        const size_t got = file.read_at(0, bytes.data(), bytes.size());
+        disk.players.resize(got / player_record_size);
+        for (size_t i = 0; i < disk.players.size(); ++i)
+            std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(i * player_record_size),
+                        player_record_size, disk.players[i].bytes.begin());
+    }
+    disk.places = placed_teams(true);
+    for (const PlacedTeam& p : disk.places) {
+        const int tslot = p.standing.tslot();
+        if (!valid_tslot(tslot) || disk.team_by_tslot.count(tslot)) continue;
+        TeamData t;
+        t.tslot = tslot;
+        t.record = p.record;
+        t.name = team_title(p.record);
+        t.standing_record = record_text(p.standing);
+        t.pct = pct_text(p.standing.won(), p.standing.lost(), p.standing.tied());
+        t.league = p.league;
+        t.conference = p.conference;
+        t.division = p.division;
+        for (int k = 1; k <= roster_places; ++k) {
+            const int pindex = t.record.roster_player(k);
+            if (pindex <= 0) continue;
+            // A place whose player PLAYERS does not hold loads as an empty record.
+            if (holds_player(disk, pindex)) {
+                t.roster[static_cast<size_t>(k - 1)] =
+                    disk.players[static_cast<size_t>(pindex - 1)];
+                std::vector<int>& of = disk.teams_of_player[pindex];
+                if (std::find(of.begin(), of.end(), tslot) == of.end()) of.push_back(tslot);
+            }
+        }
+        disk.team_by_tslot[tslot] = disk.teams.size();
+        disk.teams.push_back(std::move(t));
+    }
+    return disk;
+}
+
+std::vector<const PlayerRecord*> roster_players_of(const TeamData& t) {
+    std::vector<const PlayerRecord*> players;
+    for (int k = 1; k <= roster_places; ++k)
+        if (t.record.roster_player(k) > 0) players.push_back(&t.roster[static_cast<size_t>(k - 1)]);
+    return players;
+}
+
+// ---- Index ----
+
+std::string index_page(const Disk& disk) {
+    std::string body = "<h1>Standings</h1>\n";
+    int league = -1, conference = -1, division = -1;
+    bool open_division = false, open_grid = false;
+    auto close_division = [&] {
+        if (open_division) body += "</tbody>\n</table>\n</div>\n";
+        open_division = false;
+    };
+    auto close_grid = [&] {
+        close_division();
+        if (open_grid) body += "</div>\n";
+        open_grid = false;
+    };
+    for (const PlacedTeam& p : disk.places) {
+        if (p.league != league) {
+            close_grid();
+            league = p.league;
+            conference = -1;
+            body += "<h2>" + html_text(league_entry(p.league).name()) + "</h2>\n";
+        }
+        if (p.conference != conference) {
+            close_grid();
+            conference = p.conference;
+            division = -1;
+            body += "<h3>" + html_text(conference_entry(p.league, p.conference).name()) +
+                    "</h3>\n<div class=\"divisions\">\n";
+            open_grid = true;
+        }
+        if (p.division != division) {
+            close_division();
+            division = p.division;
+            body += "<div class=\"scroll\">\n<table class=\"standings\">\n<caption>" +
+                    html_text(division_entry(p.league, p.conference, p.division).name()) +
+                    "</caption>\n<thead><tr><th>Team</th><th class=\"n\">W</th><th "
+                    "class=\"n\">L</th><th class=\"n\">T</th><th "
+                    "class=\"n\">.PCT</th></tr></thead>\n<tbody>\n";
+            open_division = true;
+        }
+        const int tslot = p.standing.tslot();
+        const std::string name = valid_tslot(tslot) ? "<a href=\"" + team_file(tslot) + "\">" +
+                                                          team_title(p.record) + "</a>"
+                                                    : "<i>empty place</i>";
+        body += "<tr><td>" + name + "</td><td class=\"n\">" + number(p.standing.won()) +
+                "</td><td class=\"n\">" + number(p.standing.lost()) + "</td><td class=\"n\">" +
+                number(p.standing.tied()) + "</td><td class=\"n\">" +
+                pct_text(p.standing.won(), p.standing.lost(), p.standing.tied()) + "</td></tr>\n";
+    }
+    close_grid();
+    if (disk.places.empty()) body += "<p>No league on this disk has a team.</p>\n";
+    return page_text({"Standings \xE2\x80\x93 team disk " + number(disk.number), body},
+                     disk.number);
+}
+
+// ---- Team pages ----
+
+std::string player_cells(const PlayerRecord& r) {
+    return "<td>" + html_text(joined(card_positions(r))) + "</td><td>" +
+           html_text(joined(card_specialties(r))) + "</td><td>" +
+           html_text(trimmed(grade_label(r.receiving_grade()))) + "</td><td>" +
+           number(r.v_rating_p()) + "/" + number(r.v_rating_r()) + "</td><td class=\"n\">" +
+           number(r.injury()) + "</td><td class=\"n\">" + number(r.display_number()) + "</td>";
+}
+
+const char* const player_heads =
+    "<th>Positions</th><th>Specialties</th><th>Receiving</th><th>V-ratings (P/R)</th><th "
+    "class=\"n\">Injury</th><th class=\"n\">Jersey</th>";
+
+std::string roster_table(const Disk& disk, const TeamData& t) {
+    std::string out =
+        "<div class=\"scroll\">\n<table class=\"roster\">\n<thead><tr><th class=\"n\">#</th>"
+        "<th>Name</th>" +
+        std::string(player_heads) + "</tr></thead>\n<tbody>\n";
+    for (int k = 1; k <= roster_places; ++k) {
+        const int pindex = t.record.roster_player(k);
+        if (pindex <= 0) continue;
+        const PlayerRecord& r = t.roster[static_cast<size_t>(k - 1)];
+        out += "<tr><td class=\"n\">" + number(k) + "</td>";
+        if (holds_player(disk, pindex))
+            out += "<td><a href=\"" + player_file(pindex) + "\">" + player_name(r) + "</a></td>" +
+                   player_cells(r);
+        else
+            out += "<td colspan=\"7\"><i>player " + number(pindex) + " is not in PLAYERS</i></td>";
+        out += "</tr>\n";
+    }
+    out += "</tbody>\n</table>\n</div>\n";
+    return out;
+}
+
+std::string unit_tables(const Disk& disk, const TeamData& t) {
+    // The unit rules read the current team and its roster, as in the unit editor.
+    current_team() = t.record;
+    roster_state.roster_records = t.roster;
+    std::string out = "<div class=\"units\">\n";
+    for (int unit = 1; unit <= unit_types; ++unit) {
+        out += "<div class=\"scroll\">\n<table class=\"unit\">\n<caption>" +
+               std::string(1, static_cast<char>('A' + unit - 1)) + ") " +
+               html_escape(trimmed(unit_name(unit))) +
+               "</caption>\n<thead><tr><th class=\"n\">Slot</th><th>Code</th><th "
+               "class=\"n\">#</th><th>Player</th><th>Position</th></tr></thead>\n<tbody>\n";
+        for (int slot = 1; slot <= unit_slots; ++slot) {
+            const std::string code = html_escape(trimmed(slot_code(slot, unit)));
+            const int place = slot_place(slot, unit);
+            const int pindex = place != 0 ? t.record.roster_player(place) : 0;
+            if (place == 0 || pindex <= 0) {
+                out += "<tr class=\"vacant\"><td class=\"n\">" + number(slot) + "</td><td>" + code +
+                       "</td><td colspan=\"3\">vacant</td></tr>\n";
+                continue;
+            }
+            const PlayerRecord& r = t.roster[static_cast<size_t>(place - 1)];
+            const int entry = static_cast<int8_t>(current_team().unit_slot(slot, unit)[1]);
+            // The rating the editor shows is that of the entry that qualified the player.
+            std::string position;
+            if (entry >= 1 && entry <= position_entries)
+                position = html_text(trimmed(position_label(r.position_code(entry)))) +
+                           number(r.position_rating(entry));
+            const std::string name =
+                holds_player(disk, pindex)
+                    ? "<a href=\"" + player_file(pindex) + "\">" + player_name(r) + "</a>"
+                    : "<i>player " + number(pindex) + "</i>";
+            out += "<tr><td class=\"n\">" + number(slot) + "</td><td>" + code +
+                   "</td><td class=\"n\">" + number(place) + "</td><td>" + name + "</td><td>" +
+                   position + "</td></tr>\n";
+        }
+        out += "</tbody>\n</table>\n</div>\n";
+    }
+    out += "</div>\n";
+    return out;
+}
+
+std::string position_counts(const TeamData& t) {
+    std::array<int, position_code_count + 1> first{}, listed{};
+    for (const PlayerRecord* r : roster_players_of(t)) {
+        std::set<int> seen;
+        for (int i = 1; i <= position_count_of(*r); ++i) {
+            const int code = r->position_code(i);
+            if (code < 1 || code > position_code_count) continue;
+            if (i == 1) ++first[static_cast<size_t>(code)];
+            if (seen.insert(code).second) ++listed[static_cast<size_t>(code)];
+        }
+    }
+    std::string out =
+        "<div class=\"scroll\">\n<table class=\"counts\">\n<thead><tr><th>Position</th><th "
+        "class=\"n\">Listed first</th><th class=\"n\">Listed at all</th></tr></thead>\n<tbody>\n";
+    for (int code = 1; code <= position_code_count; ++code)
+        out += "<tr><td>" + html_escape(position_group_names[static_cast<size_t>(code)]) + " (" +
+               html_escape(trimmed(position_label(code))) + ")</td><td class=\"n\">" +
+               number(first[static_cast<size_t>(code)]) + "</td><td class=\"n\">" +
+               number(listed[static_cast<size_t>(code)]) + "</td></tr>\n";
+    out += "</tbody>\n</table>\n</div>\n";
+    return out;
+}
+
+std::string team_page(const Disk& disk, const TeamData& t,
+                      const std::vector<std::array<int, position_groups.size()>>& strengths,
+                      const std::array<int, position_groups.size()>& means) {
+    const size_t index = disk.team_by_tslot.at(t.tslot);
+    std::string body = "<h1>" + t.name + "</h1>\n<p class=\"facts\">" + number(t.record.year()) +
+                       " &middot; " + t.standing_record + " (" + t.pct + ") &middot; " +
+                       html_text(league_entry(t.league).name()) + ", " +
+                       html_text(conference_entry(t.league, t.conference).name()) + ", " +
+                       html_text(division_entry(t.league, t.conference, t.division).name()) +
+                       "</p>\n";
+    body += "<h2>Roster</h2>\n" + roster_table(disk, t);
+    body += "<h2>Units</h2>\n" + unit_tables(disk, t);
+    body += "<h2>Roster by position</h2>\n" + position_counts(t);
+    body += "<h2>Strength by position group</h2>\n";
+    std::vector<Bar> bars;
+    for (size_t g = 0; g < position_groups.size(); ++g)
+        bars.push_back(
+            {position_groups[g].name, strengths[index][g], means[g],
+             tenths_text(strengths[index][g]) + " (league " + tenths_text(means[g]) + ")"});
+    body += bar_chart("Strength of " + t.name + " by position group against the league average",
+                      bars, true, "this team", "league average");
+    body +=
+        "<p>A group's strength is the mean rating of its best players at the group's "
+        "positions, as many as start there in the standard offense or defense "
+        "(1 QB, 2 RB, 2 WR, 1 TE, 5 OL, 4 DL, 3 LB, 4 DB).</p>\n";
+    return page_text({t.name, body}, disk.number);
+}
+
+// ---- Player pages ----
+
+std::string card_block(const PlayerRecord& r) {
+    const PlayerCardState& card = player_card_state;
+    std::string out = "<dl class=\"card\">\n";
+    out += "<dt>POSITIONS:</dt><dd>" + html_text(joined(card_positions(r))) + "</dd>\n";
+    out += "<dt>SPECIALTIES:</dt><dd>" + html_text(joined(card_specialties(r))) + "</dd>\n";
+    out += "<dt>RECEIVING:</dt><dd>" + html_text(trimmed(grade_label(r.receiving_grade()))) +
+           "</dd>\n";
+    out += "<dt>V-RATINGS (P/R):</dt><dd>" + number(r.v_rating_p()) + "/" + number(r.v_rating_r()) +
+           "</dd>\n";
+    out += "<dt>INJURY:</dt><dd>" + number(r.injury()) + "</dd>\n</dl>\n";
+    static const char* const row_names[rpkcol_rows] = {"RUN", "PASS", "KICK"};
+    for (int k = 0; k < rpkcol_rows; ++k) {
+        out += "<div class=\"scroll\">\n<table class=\"rpk\">\n<caption>" +
+               std::string(row_names[k]) + "</caption>\n<tbody>\n";
+        if (!card.row_held[static_cast<size_t>(k)]) {
+            out += "<tr><td><i>no row on the disk</i></td></tr>\n";
+        } else {
+            const RpkcolRecord& row = card.rows[static_cast<size_t>(k)];
+            for (int half = 0; half < 2; ++half) {
+                out += "<tr>";
+                for (int i = 1; i <= RpkcolRecord::values_per_line; ++i)
+                    out += "<td>" + number(row.value(half * RpkcolRecord::values_per_line + i)) +
+                           "</td>";
+                out += "</tr>\n";
+            }
+        }
+        out += "</tbody>\n</table>\n</div>\n";
+    }
+    return out;
+}
+
+std::string stats_block(const PlayerRecord& r) {
+    const std::vector<StatBlock> blocks = card_stat_blocks(r);
+    if (blocks.empty()) return "<p>No statistics.</p>\n";
+    std::string out;
+    for (const StatBlock& b : blocks) {
+        out += "<div class=\"scroll\">\n<table class=\"stats\">\n<caption>" +
+               html_text(trimmed(stat_block_label(b.kind))) + "</caption>\n<thead><tr>";
+        for (const std::string& c : stat_block_columns(b.kind))
+            out += "<th class=\"n\">" + html_text(c) + "</th>";
+        out += "</tr></thead>\n<tbody><tr>";
+        for (const std::string& f : stat_block_figures(b.kind, b.record, r.sacks_value()))
+            out += "<td class=\"n\">" + html_text(f) + "</td>";
+        out += "</tr></tbody>\n</table>\n</div>\n";
+    }
+    return out;
+}
+
+std::string player_page(const Disk& disk, int pindex) {
+    // The card reads the player and his RUN, PASS and KICK rows as on the draft screen.
+    load_card(pindex);
+    const PlayerRecord& r = player_card_state.player;
+    const std::string name = player_name(r);
+    std::string body = "<h1>" + number(r.display_number()) + " " + name + "</h1>\n";
+    body += "<p class=\"facts\">";
+    const auto of = disk.teams_of_player.find(pindex);
+    bool first = true;
+    if (of != disk.teams_of_player.end())
+        for (const int tslot : of->second) {
+            body += first ? "On the roster of " : ", ";
+            first = false;
+            body += "<a href=\"" + team_file(tslot) + "\">" +
+                    disk.teams[disk.team_by_tslot.at(tslot)].name + "</a>";
+        }
+    body += "</p>\n<h2>Ratings</h2>\n" + card_block(r);
+    body += "<h2>Statistics</h2>\n" + stats_block(r);
+    return page_text({name, body}, disk.number);
+}
+
+// ---- Pool page ----
+
+std::string pool_page(const Disk& disk, const std::vector<int>& free_agents) {
+    std::string body = "<h1>Free agents</h1>\n<p class=\"facts\">" +
+                       number(static_cast<int>(free_agents.size())) +
+                       " players on no team's roster, in alphabetical order.</p>\n";
+    std::array<int, position_code_count + 1> count{}, sum{}, best{};
+    best.fill(-128);
+    for (const int pindex : free_agents) {
+        const PlayerRecord& r = disk.players[static_cast<size_t>(pindex - 1)];
+        std::set<int> seen;
+        for (int i = 1; i <= position_count_of(r); ++i) {
+            const int code = r.position_code(i);
+            if (code < 1 || code > position_code_count || !seen.insert(code).second) continue;
+            const auto c = static_cast<size_t>(code);
+            ++count[c];
+            sum[c] += r.position_rating(i);
+            best[c] = std::max(best[c], r.position_rating(i));
+        }
+    }
+    std::vector<Bar> bars;
+    for (int code = 1; code <= position_code_count; ++code) {
+        const auto c = static_cast<size_t>(code);
+        const int mean = count[c] == 0 ? 0 : sum[c] * 10 / count[c];
+        bars.push_back(
+            {html_escape(trimmed(position_label(code))), mean, count[c] == 0 ? -1 : best[c] * 10,
+             number(count[c]) + " players" +
+                 (count[c] == 0 ? std::string()
+                                : ", mean " + tenths_text(mean) + ", best " + number(best[c]))});
+    }
+    body += "<h2>Ratings by position</h2>\n";
+    body += bar_chart("Mean and best rating of the free agents by position", bars, true,
+                      "mean rating", "best rating");
+    body +=
+        "<h2>Players</h2>\n<div class=\"scroll\">\n<table class=\"pool\">\n<thead><tr><th>"
+        "Name</th>" +
+        std::string(player_heads) + "</tr></thead>\n<tbody>\n";
+    for (const int pindex : free_agents) {
+        const PlayerRecord& r = disk.players[static_cast<size_t>(pindex - 1)];
+        body += "<tr><td>" + player_name(r) + "</td>" + player_cells(r) + "</tr>\n";
+    }
+    body += "</tbody>\n</table>\n</div>\n";
+    return page_text({"Free agents", body}, disk.number);
+}
+
+// The players on no roster in the order of SRT_ALP; any the index misses follow in
+// the order of PLAYERS.
+std::vector<int> free_agents_of(const Disk& disk) {
+    std::vector<bool> listed(disk.players.size() + 1, false);
+    std::vector<int> agents;
+    load_sort_index(sort_alphabetical);
+    auto take = [&](int pindex) {
+        if (!holds_player(disk, pindex) || listed[static_cast<size_t>(pindex)]) return;
+        listed[static_cast<size_t>(pindex)] = true;
+        if (!disk.teams_of_player.count(pindex)) agents.push_back(pindex);
+    };
+    for (int i = 1; i <= sort_index_state.index_last; ++i) take(index_entry(i));
+    for (int pindex = 1; pindex <= static_cast<int>(disk.players.size()); ++pindex) take(pindex);
+    return agents;
+}
+
+}  // namespace
+
+std::string report_blocker() {
+    if (usable_disk_number() == 0) return "TEAMDISK holds no disk number from 1000 to 2999";
+    std::vector<std::string> bases = {"LEAGUE", "TEAMS", "PLAYERS", "RPKCOL", "SRT_ALP"};
+    for (const StatFileSpec& spec : stat_files) bases.emplace_back(spec.base);
+    for (const std::string& base : bases) {
+        const std::string name = disk_file_name(base.c_str());
+        dos::FileError error = dos::FileError::none;
+        File file = dos::open_existing(name, false, &error);
+        if (!file.is_open()) {
+            if (error == dos::FileError::missing) return name + " is missing";
+            if (error == dos::FileError::not_regular) return name + " is not a regular file";
+            return name + " cannot be read";
+        }
+        const int64_t size = file.size();
+        if (base == "LEAGUE" && size != league_file_size)
+            return name + " is " + std::to_string(size) + " bytes long, not " +
+                   std::to_string(league_file_size);
+        const int record = base == "TEAMS"     ? team_record_size
+                           : base == "PLAYERS" ? player_record_size
+                                               : 0;
+        if (record != 0 && size % record != 0)
+            return name + " ends in part of a record (" + std::to_string(size) + " bytes)";
+    }
+    return "";
+}
+
+ReportSite build_report() {
+    const Disk disk = read_disk();
+    ReportSite site;
+    site.files.emplace_back("index.html", index_page(disk));
+
+    std::vector<std::array<int, position_groups.size()>> strengths;
+    std::array<int, position_groups.size()> means{};
+    for (const TeamData& t : disk.teams) {
+        const std::vector<const PlayerRecord*> players = roster_players_of(t);
+        std::array<int, position_groups.size()> s{};
+        for (size_t g = 0; g < position_groups.size(); ++g) {
+            s[g] = group_strength(players, position_groups[g]);
+            means[g] += s[g];
+        }
+        strengths.push_back(s);
+    }
+    if (!disk.teams.empty())
+        for (int& m : means) m /= static_cast<int>(disk.teams.size());
+
+    const TeamRecord kept = current_team();
+    for (const TeamData& t : disk.teams)
+        site.files.emplace_back(team_file(t.tslot), team_page(disk, t, strengths, means));
+    current_team() = kept;
+    for (const auto& [pindex, tslots] : disk.teams_of_player)
+        site.files.emplace_back(player_file(pindex), player_page(disk, pindex));
+    const std::vector<int> agents = free_agents_of(disk);
+    site.files.emplace_back("pool.html", pool_page(disk, agents));
+    site.files.emplace_back("report.css", stylesheet);
+    site.teams = static_cast<int>(disk.teams.size());
+    site.players = static_cast<int>(disk.teams_of_player.size());
+    site.free_agents = static_cast<int>(agents.size());
+    return site;
+}
+
+// ---- Writing ----
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool is_digits(std::string_view s) {
+    return !s.empty() &&
+           std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A name the report writes.
+bool report_file_name(const std::string& name) {
+    if (name == "index.html" || name == "pool.html" || name == "report.css" ||
+        name == report_marker)
+        return true;
+    for (const std::string_view prefix : {"team-", "player-"}) {
+        if (name.rfind(prefix, 0) != 0 || name.size() <= prefix.size() + 5) continue;
+        const std::string_view rest(name.data() + prefix.size(), name.size() - prefix.size());
+        if (rest.substr(rest.size() - 5) == ".html" && is_digits(rest.substr(0, rest.size() - 5)))
+            return true;
+    }
+    return false;
+}
+
+bool write_file(const fs::path& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.close();
+    return !out.fail();
+}
+
+// A fresh directory named after OUT beside it, with the modes a new directory gets.
+bool make_sibling(const fs::path& out, const char* what, fs::path& made) {
+    std::string pattern =
+        (out.parent_path() / ("." + out.filename().string() + "." + what + "-XXXXXX")).string();
+    if (!mkdtemp(pattern.data())) return false;
+    made = pattern;
+    const mode_t mask = umask(0);
+    umask(mask);
+    chmod(pattern.c_str(), 0777 & ~mask);
+    return true;
+}
+
+}  // namespace
+
+std::string report_directory_refusal(const fs::path& out) {
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(out, ec);
+    if (status.type() == fs::file_type::not_found) return "";
+    if (status.type() != fs::file_type::directory) return out.string() + " is not a directory";
+    bool marked = false;
+    fs::directory_iterator it(out, ec), end;
+    if (ec) return "cannot read " + out.string();
+    std::vector<std::string> names;
+    for (; it != end; it.increment(ec)) {
+        if (ec) return "cannot read " + out.string();
+        names.push_back(it->path().filename().string());
+    }
+    if (names.empty()) return "";
+    for (const std::string& name : names) {
+        if (name == report_marker) marked = true;
+        const fs::file_status s = fs::symlink_status(out / name, ec);
+        if (!report_file_name(name) || s.type() != fs::file_type::regular)
+            return out.string() + " holds " + name +
+                   ", which is not part of a report; give an empty or new directory";
+    }
+    if (!marked)
+        return out.string() + " holds files but no earlier report; give an empty or new directory";
+    return "";
+}
+
+bool write_report(const ReportSite& site, const fs::path& out_given, std::string& error) {
+    std::error_code ec;
+    const fs::path out = fs::absolute(out_given, ec).lexically_normal();
+    const fs::path target = out.filename().empty() ? out.parent_path() : out;
+    error = report_directory_refusal(target);
+    if (!error.empty()) return false;
+    fs::path fresh;
+    if (!make_sibling(target, "new", fresh)) {
+        error = "cannot make a directory beside " + target.string();
+        return false;
+    }
+    for (const auto& [name, text] : site.files) {
+        if (!write_file(fresh / name, text)) {
+            error = "could not write " + (target / name).string();
+            fs::remove_all(fresh, ec);
+            return false;
+        }
+    }
+    if (!write_file(fresh / report_marker,
+                    "Made by teamdisk-util report; the whole directory is "
+                    "replaced by the next report.\n")) {
+        error = "could not write " + (target / report_marker).string();
+        fs::remove_all(fresh, ec);
+        return false;
+    }
+    // An empty OUT is taken over by rename; an earlier report is moved aside first and
+    // removed once the new one stands in its place.
+    const bool earlier = fs::exists(target / report_marker, ec);
+    fs::path old;
+    if (earlier) {
+        if (!make_sibling(target, "old", old) || rmdir(old.c_str()) != 0 ||
+            rename(target.c_str(), old.c_str()) != 0) {
+            error = "could not move the earlier report in " + target.string() + " aside";
+            fs::remove_all(fresh, ec);
+            return false;
+        }
+    }
+    if (rename(fresh.c_str(), target.c_str()) != 0) {
+        error = "could not put the report in " + target.string();
+        if (earlier) rename(old.c_str(), target.c_str());
+        fs::remove_all(fresh, ec);
+        return false;
+    }
+    if (earlier) fs::remove_all(old, ec);
+    return true;
+}
+
+}  // namespace td

@@ -1,0 +1,73 @@
+// teamdisk-util report: the league of DIR as a static web site in OUT.
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "commands.h"
+#include "upkeep/report_site.h"
+
+namespace td::util {
+
+namespace {
+
+struct ReportOptions {
+    std::string directory;
+    std::string out;
+};
+
+int report(const ReportOptions& o) {
+    std::error_code ec;
+    // OUT is named from where the command was given, before the disk's directory is
+    // entered.
+    const std::filesystem::path out = std::filesystem::absolute(o.out, ec);
+    if (const std::string refusal = report_directory_refusal(out); !refusal.empty()) {
+        std::fprintf(stderr, "teamdisk-util: %s; nothing was written\n", refusal.c_str());
+        return 1;
+    }
+    std::string blocker;
+    ReportSite site;
+    const int status = run_on_disk(o.directory, [&] {
+        blocker = report_blocker();
+        if (blocker.empty()) site = build_report();
+    });
+    if (status != 0 || !blocker.empty()) {
+        if (!blocker.empty())
+            std::fprintf(stderr, "teamdisk-util: %s: %s\n", o.directory.c_str(), blocker.c_str());
+        std::fprintf(stderr,
+                     "teamdisk-util: the team disk in %s cannot be reported (teamdisk-util check "
+                     "tells more); nothing was written to %s\n",
+                     o.directory.c_str(), o.out.c_str());
+        return 1;
+    }
+    std::string error;
+    if (!write_report(site, out, error)) {
+        std::fprintf(stderr, "teamdisk-util: %s; nothing was written\n", error.c_str());
+        return 1;
+    }
+    std::printf("report of %d teams, %d rostered players and %d free agents written to %s\n",
+                site.teams, site.players, site.free_agents, o.out.c_str());
+    return 0;
+}
+
+}  // namespace
+
+void add_report_command(CLI::App& app) {
+    auto options = std::make_shared<ReportOptions>();
+    CLI::App* cmd = app.add_subcommand("report", "write the league of DIR as web pages into OUT");
+    cmd->footer(
+        "Reads the team disk in DIR, changing nothing, and writes a static web site into OUT: "
+        "index.html with the standings of every league, conference and division; a page for "
+        "each team with its roster, its 13 units slot by slot, the roster counted by position "
+        "and a chart of its strength against the league's average; a page for each player on a "
+        "roster with what his player card shows; pool.html with the free agents; and one "
+        "stylesheet, report.css, which also lays the pages out for print. The pages need "
+        "nothing from the network and no scripts. OUT is made when it does not exist; it must "
+        "be empty or hold an earlier report, which is replaced whole. A disk that cannot be "
+        "read whole is reported and nothing is written.");
+    cmd->add_option("DIR", options->directory, "the team disk's directory")->required();
+    cmd->add_option("OUT", options->out, "the directory of the web pages")->required();
+    cmd->callback([options] { exit_status = report(*options); });
+}
+
+}  // namespace td::util
