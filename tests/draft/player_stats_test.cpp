@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -237,6 +238,40 @@ TEST(PlayerStats, ReferencesPastTheEndOfTheirFilesCountAsNotPresent) {
     EXPECT_EQ(trimmed(s.row_text(7)), "Kickoff Returns         3       66     0     30     22.0");
     EXPECT_EQ(s.text(10, 1, 25), "Sacks                  0 ");
     for (int row = 11; row <= 24; ++row) EXPECT_EQ(trimmed(s.row_text(row)), "") << row;
+}
+
+}  // namespace
+}  // namespace td::test
+
+namespace td::test {
+namespace {
+
+// The report's tables take the stats page's values line apart by its columns: every
+// kind gives one figure a column, negative tenths ("- 0.7") and joined pairs ("3/12",
+// "1-2") included.
+TEST(PlayerStats, FiguresStandOneToAColumnOfTheHeader) {
+    const std::vector<int> plain = {7, 23, 1, 9, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    const std::vector<int> negative = {3, -2, -1, -7, -4, -5, -6, -7, -8, -9, -1, -1, 0, 0, 3, -2};
+    for (const auto& words : {plain, negative, std::vector<int>(16, 0)}) {
+        StatRecord r = record_of(words);
+        for (int kind = 0; kind < stat_block_kinds; ++kind) {
+            SCOPED_TRACE(kind);
+            const std::vector<std::string> figures = stat_block_figures(kind, r, words[0]);
+            EXPECT_EQ(figures.size(), stat_block_columns(kind).size())
+                << stat_block_values(kind, r, words[0]);
+            std::string joined;
+            for (const std::string& f : figures) joined += f;
+            std::string line = stat_block_values(kind, r, words[0]);
+            line.erase(std::remove(line.begin(), line.end(), ' '), line.end());
+            joined.erase(std::remove(joined.begin(), joined.end(), ' '), joined.end());
+            EXPECT_EQ(joined, line) << "nothing of the line is lost or added";
+        }
+    }
+    StatRecord pass = record_of({20, 12, 1, -150, 1, 30, 3, 12});
+    const std::vector<std::string> figures = stat_block_figures(2, pass, 0);
+    ASSERT_EQ(figures.size(), 10u);
+    EXPECT_EQ(figures[5], "- 7.1");
+    EXPECT_EQ(figures[8], "3/12");
 }
 
 }  // namespace
