@@ -11,6 +11,9 @@ for option in "$@"; do
         # the package's dependencies (dpkg-shlibdeps) and the manual-page checks, for
         # scripts/package.sh
         --package) packages+=(dpkg-dev groff-base man-db) ;;
+        # headless Chromium, the HTML checker and Python (for the screenshots), for
+        # scripts/report_browser_check.sh
+        --browser) packages+=(chromium tidy python3) ;;
         *) echo "setup.sh: unknown option $option" >&2; exit 2 ;;
     esac
 done

@@ -166,8 +166,11 @@ td.n, th.n { text-align: right; }
 tr.vacant td { color: var(--vacant); font-style: italic; }
 a { color: #1a55a0; }
 .divisions, .units { display: grid; gap: 0 1.5rem;
-  grid-template-columns: repeat(auto-fill, minmax(20rem, 1fr)); }
+  grid-template-columns: repeat(auto-fill, minmax(min(100%, 21rem), 1fr)); }
 .units table, .divisions table { width: 100%; }
+.units td, .divisions td { white-space: normal; }
+table.standings { table-layout: fixed; }
+table.standings .n { width: 3.2rem; }
 dl.card { display: grid; grid-template-columns: max-content 1fr; gap: .2rem 1rem; }
 dl.card dt { font-weight: 600; color: #22663a; }
 dl.card dd { margin: 0; }
