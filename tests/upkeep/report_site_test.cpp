@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -307,6 +308,36 @@ TEST(ReportSite, ADamagedDiskIsNamedBeforeAnythingIsBuilt) {
             s.write_file(c.base, bytes);
         }
         EXPECT_EQ(report_blocker(), c.message);
+    }
+}
+
+// Damaged bytes anywhere in the files the report reads: lengths of 255, counts, places,
+// slots, references and codes out of range. Whatever the disk holds, the report is built
+// whole or refused, never read past a record (the sanitizer build watches that).
+TEST(ReportSite, ADamagedDiskNeverBreaksAPage) {
+    const char* const bases[] = {"LEAGUE",  "TEAMS",   "PLAYERS", "RPKCOL",
+                                 "ST_RUSH", "ST_PASS", "SRT_ALP"};
+    std::mt19937 rng(2026);
+    for (int run = 0; run < 60; ++run) {
+        SCOPED_TRACE(run);
+        Session s;
+        ReportDisk d(s);
+        for (int hit = 0; hit < 1 + run % 4; ++hit) {
+            const std::string base = bases[rng() % std::size(bases)];
+            std::vector<uint8_t> bytes = s.file(base);
+            if (bytes.empty()) continue;
+            const uint8_t values[] = {0, 1, 44, 45, 127, 128, 255, static_cast<uint8_t>(rng())};
+            bytes[rng() % bytes.size()] = values[rng() % std::size(values)];
+            s.write_file(base, bytes);
+        }
+        if (!report_blocker().empty()) continue;
+        const ReportSite site = build_report();
+        ASSERT_GE(site.files.size(), 3u);
+        for (const auto& [name, text] : site.files) {
+            if (name == "report.css") continue;
+            EXPECT_EQ(text.substr(text.size() - 8), "</html>\n") << name;
+            EXPECT_EQ(text.find("<script"), std::string::npos) << name;
+        }
     }
 }
 
