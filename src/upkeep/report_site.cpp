@@ -707,10 +707,14 @@ ReportSite build_report() {
     if (!disk.teams.empty())
         for (int& m : means) m /= static_cast<int>(disk.teams.size());
 
-    const TeamRecord kept = current_team();
+    // The depth charts are read through the current team and roster, which are put back
+    // as they were.
+    const TeamRecord kept_team = current_team();
+    const auto kept_roster = roster_state.roster_records;
     for (const TeamData& t : disk.teams)
         site.files.emplace_back(team_file(t.tslot), team_page(disk, t, strengths, means));
-    current_team() = kept;
+    current_team() = kept_team;
+    roster_state.roster_records = kept_roster;
     for (const auto& [pindex, tslots] : disk.teams_of_player)
         site.files.emplace_back(player_file(pindex), player_page(disk, pindex));
     const std::vector<int> agents = free_agents_of(disk);
