@@ -34,10 +34,12 @@ void prepare(const Session& s) {
     s.write_file("SRT_EB", index_bytes({1, 16, 13}));
 }
 
-// FNV-1a over every cell's character and attribute.
+// FNV-1a over every cell's character and attribute; the main menu's disk line names the
+// temporary directory, which differs from run to run.
 uint32_t screen_figure(const Session& s) {
     uint32_t h = 2166136261u;
-    for (int r = 1; r <= 25; ++r)
+    const bool disk_line = s.row_text(25).rfind("Team disk ", 0) == 0;
+    for (int r = 1; r <= (disk_line ? 24 : 25); ++r)
         for (int c = 1; c <= 80; ++c) {
             h = (h ^ static_cast<uint8_t>(s.text(r, c, 1)[0])) * 16777619u;
             h = (h ^ s.attr(r, c)) * 16777619u;
@@ -46,22 +48,24 @@ uint32_t screen_figure(const Session& s) {
 }
 
 const uint32_t recorded[] = {
-    0x68c468d2u, 0x6cdfadc2u, 0x3db1980fu, 0x5968738bu, 0x0c245334u, 0x03419deau, 0x810f9508u,
+    0x234b1df1u, 0x6cdfadc2u, 0x3db1980fu, 0x5968738bu, 0x0c245334u, 0x03419deau, 0x810f9508u,
     0xa9dd3a11u, 0xc6259180u, 0xb4fb721eu, 0xcc8c7df2u, 0xcda7935cu, 0x22f8de68u, 0xcc8c7df2u,
     0x1fc9e344u, 0xcc8c7df2u, 0x548bdba0u, 0x181c8490u, 0x4f3989fcu, 0x181c8490u, 0x4f3989fcu,
     0x181c8490u, 0x6e0cea4eu, 0x6974b27cu, 0xfa4aa94bu, 0x1108a535u, 0x4697596cu, 0x41560c03u,
     0x2dadc192u, 0x2c1657afu, 0x16c9d80bu, 0x2c1657afu, 0x2dadc192u, 0x86668818u, 0x8ae47791u,
-    0xb96d976du, 0x2dadc192u, 0x329ccaa8u, 0x462a4827u, 0x462a4827u, 0x360d6b55u, 0x54647d84u,
+    0xb96d976du, 0x2dadc192u, 0x329ccaa8u, 0x462a4827u, 0x462a4827u, 0x234b1df1u, 0x54647d84u,
     0x234bea29u, 0x0ef62ab9u, 0x35164fbfu, 0x5cef13ffu, 0x1e78402bu, 0xebb78bdbu, 0x1e78402bu,
-    0xd1396779u, 0xd1396779u, 0xd1396779u, 0x6bb2690cu, 0xdb5083bbu, 0xf0ef6f99u, 0xd041b104u,
-    0x6a1e16aeu, 0x6e932e26u, 0x6a1e16aeu, 0x5320809bu, 0xfcc37757u, 0x6a1e16aeu, 0xe98bbe65u,
-    0x42caba9du,
+    0xd1396779u, 0xd1396779u, 0xd1396779u, 0x6bb2690cu, 0xdb5083bbu, 0xf0ef6f99u, 0x234b1df1u,
+    0x6a1e16aeu, 0x6e932e26u, 0x6a1e16aeu, 0x5320809bu, 0xfcc37757u, 0x6a1e16aeu, 0x234b1df1u,
+    0xeff77bc5u,
 };
 
 TEST(DescribedScreens, AreCellForCellAsBeforeWhileNoNewKeyIsPressed) {
     const std::vector<Keystroke> script = whole_script();
     const bool record = std::getenv("TD_RECORD_SCREENS") != nullptr;
-    if (!record) ASSERT_EQ(std::size(recorded), script.size());
+    if (!record) {
+        ASSERT_EQ(std::size(recorded), script.size());
+    }
     for (size_t k = 1; k <= script.size(); ++k) {
         Session s;
         prepare(s);
