@@ -10,6 +10,7 @@
 #include "disk/team_slots.h"
 #include "league/list_screens.h"
 #include "league/team_editor.h"
+#include "screen/help_window.h"
 #include "screen/prompts.h"
 #include "screen/shell_state.h"
 #include "screen/video.h"
@@ -81,6 +82,16 @@ int run_list(const ListLevel& level) {
             return list_entered;
         } else if (key == 'C' || key == 'R' || key == 'D') {
             level.command(key);
+        } else if (is_help_key(key)) {
+            show_help("League editor keys",
+                      {{"Up Down", "Move the highlight"},
+                       {"1 - 6", "Choose a place by its number (1 - 2, 1 - 4 below)"},
+                       {"Enter", "Go down a level"},
+                       {"Esc", "Go back up a level"},
+                       {"C", "Create (rename when it exists)"},
+                       {"R", "Rename"},
+                       {"D", "Drop, with its teams"},
+                       {"F1 ?", "This help"}});
         }
     }
 }
