@@ -260,6 +260,7 @@ void move_key(Mode& mode) {
     refresh_owners();
     refilter_pool();
     build_screen();
+    draw_league_marks();
     const char* player = result.player.c_str();
     switch (result.refusal) {
         case MoveRefusal::none:
@@ -366,6 +367,7 @@ int read_place_number() {
 void draft_screen() {
     reset_place_map();
     roster_state.vacancy_caution = false;
+    draw_league_marks();  // a choice made the last time the screen was open
     Mode mode = Mode::none;
     for (;;) {
         const int key = upper_key(read_key());

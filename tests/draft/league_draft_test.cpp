@@ -134,6 +134,18 @@ TEST(LeagueDraft, OwnerMarksAreOffUntilOAndFollowAddRemoveAndSettle) {
     }
 }
 
+TEST(LeagueDraft, MarksAndTheViewHoldWhenTheScreenIsOpenedAgain) {
+    Session s;
+    LeagueDisk disk(s);
+    ASSERT_EQ(open_draft(s, {"o", "v", Esc}).outcome, Outcome::returned);
+    ASSERT_EQ(open_draft(s, {}).outcome, Outcome::script_ended);
+    EXPECT_EQ(s.text(4, 3, 13), " FREE AGENTS ");
+    EXPECT_EQ(s.text(5, 2, 13), "CARTER H     ");
+    ASSERT_EQ(open_draft(s, {"v", Esc}).outcome, Outcome::returned);
+    ASSERT_EQ(open_draft(s, {}).outcome, Outcome::script_ended);
+    EXPECT_EQ(marks(s, 10), "++* +    *");
+}
+
 TEST(LeagueDraft, FreeAgentViewFiltersMovesFindsAddsAndSorts) {
     // Free agents in name order: CARTER DAVIS ELLIS EVANS FOSTER HALL IRWIN JONES KING ...
     // GREEN was under the cursor; HALL, the next free agent after him, takes the line.
