@@ -66,7 +66,7 @@ bool is_free_agent(int pindex) {
 
 // Where a position of the whole index stands among the positions shown: on its own line
 // when it is shown, else on the line of the next one after it.
-int shown_position(const std::vector<uint16_t>& positions, int full_position) {
+int shown_position(const std::vector<int>& positions, int full_position) {
     for (size_t k = 1; k < positions.size(); ++k)
         if (positions[k] >= full_position) return static_cast<int>(k);
     return static_cast<int>(positions.size()) - 1;
@@ -92,12 +92,13 @@ void show_view() {
     }
     const int offset = std::max(pool.pool_cursor - pool.pool_top, 0);
 
-    std::vector<uint16_t> positions(1);  // positions in the whole index, from entry 1
+    std::vector<int> positions(1);  // positions in the whole index, from entry 1
     for (int k = 1; k <= last_full; ++k)
         if (!st().free_agents || is_free_agent(full[static_cast<size_t>(k)]))
-            positions.push_back(static_cast<uint16_t>(k));
+            positions.push_back(k);
     std::vector<uint16_t> entries(1);
-    for (size_t k = 1; k < positions.size(); ++k) entries.push_back(full[positions[k]]);
+    for (size_t k = 1; k < positions.size(); ++k)
+        entries.push_back(full[static_cast<size_t>(positions[k])]);
 
     const int cursor = std::max(shown_position(positions, full_position), 1);
     index.entries = std::move(entries);
