@@ -276,6 +276,9 @@ void move_key(Mode& mode) {
         case MoveRefusal::has_him:
             message_box(format_message(" %s already has %s ", result.to.c_str(), player));
             break;
+        case MoveRefusal::no_record:
+            message_box(format_message(" That team has no record in TEAMS: %s stays ", player));
+            break;
         case MoveRefusal::no_player:
         case MoveRefusal::no_team:
             break;

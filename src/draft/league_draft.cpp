@@ -340,6 +340,11 @@ MoveResult move_player(int place, int target_tslot) {
         result.refusal = MoveRefusal::same_team;
         return result;
     }
+    // A place naming a team TEAMS does not hold whole: no record to move him into.
+    if (open_disk_file("TEAMS", Access::read).record_count(team_record_size) < target_tslot) {
+        result.refusal = MoveRefusal::no_record;
+        return result;
+    }
     const auto source_records = roster_state.roster_records;
 
     // The team that takes him, as TEAMS holds it.

@@ -57,7 +57,7 @@ std::vector<PositionCount> position_counts();
 void show_position_counts();  // the window; any key closes it
 
 // Moving the player of a roster place of the current team to another team.
-enum class MoveRefusal { none, no_player, same_team, no_team, full, has_him };
+enum class MoveRefusal { none, no_player, same_team, no_team, no_record, full, has_him };
 struct MoveResult {
     MoveRefusal refusal = MoveRefusal::none;
     std::string player;    // "JONES A"

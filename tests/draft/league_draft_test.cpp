@@ -333,6 +333,18 @@ TEST(LeagueDraft, RefusedMovesSayWhyAndWriteNothing) {
         EXPECT_NE(s.find(c.message).first, 0) << c.what << "\n" << s.screen_dump();
         EXPECT_EQ(s.file("TEAMS"), before) << c.what;
     }
+    // A team whose record TEAMS does not hold.
+    {
+        Session s;
+        LeagueDisk disk(s);
+        std::vector<uint8_t> teams = s.file("TEAMS");
+        teams.resize(team_record_at(disk.houston) + 100);
+        s.write_file("TEAMS", teams);
+        ASSERT_EQ(open_draft(s, move_baker).outcome, Outcome::script_ended);
+        EXPECT_NE(s.find("That team has no record in TEAMS: BAKER V stays").first, 0)
+            << s.screen_dump();
+        EXPECT_EQ(s.file("TEAMS"), teams);
+    }
     // Esc in the picker, and a place with nobody, move nothing and say nothing.
     for (std::initializer_list<KeyItem> keys :
          {std::initializer_list<KeyItem>{"m", "2", Enter, Esc, "o"},
