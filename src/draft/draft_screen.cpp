@@ -355,7 +355,11 @@ int read_place_number() {
     while (digits < 3) {
         const int ch = read_char_echo();
         if (ch == 0) {
-            read_char();  // an extended key is dropped whole
+            // An extended key is dropped whole; F1 shows what the prompt takes.
+            if (read_char() == key_f1 / 256)
+                show_help("Place number keys", {{"0 - 9", "The roster place: up to three digits"},
+                                                {"Enter", "Take the number (none: nothing)"},
+                                                {"F1", "This help"}});
             continue;
         }
         if (ch == key_enter) break;

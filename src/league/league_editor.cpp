@@ -202,7 +202,10 @@ bool confirm_drop(const char* text) {
     window_print(window, text);
     int answer;
     do {
-        answer = upper_key(read_typed_char());
+        answer = upper_key(read_typed_key());
+        if (is_help_key(answer))
+            show_help("Drop keys",
+                      {{"Y", "Yes: drop it"}, {"N", "No: keep it"}, {"F1 ?", "This help"}});
     } while (answer != 'Y' && answer != 'N');
     close_window(window);
     return answer == 'Y';

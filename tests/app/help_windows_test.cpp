@@ -99,6 +99,12 @@ TEST(HelpWindows, EveryScreenListsItsKeysAndComesBackCellForCell) {
         {"unit type", units, char_key('?'), "Unit type keys", "A - M", key_script({"a"})},
         {"unit editor", join(units, key_script({"a"})), char_key('?'), "Unit editor keys",
          "U          Update: save the team now", key_script({Down})},
+        {"place number prompt", join(draft, key_script({"r"})), F(1), "Place number keys", "0 - 9",
+         key_script({"1", Enter})},
+        {"line editor", key_script({" ", "1", "c"}), F(1), "Line editor keys", "Backspace",
+         key_script({"Zeta", Enter})},
+        {"drop confirmation", key_script({" ", "1", "d"}), char_key('?'), "Drop keys",
+         "N          No: keep it", key_script({"n"})},
         {"selection list", key_script({" ", "4"}), F(1), "Selection keys", "Digits", {}},
         {"merge path", key_script({" ", "6"}), F(1), "Path keys", "Backspace", key_script({"a"})},
     };
