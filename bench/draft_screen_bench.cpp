@@ -1,5 +1,6 @@
 // The draft screen's keystrokes on the demo disk through the headless console: the CPU
-// time of one pool move with its full redraw, and of one add with its settle.
+// time of one pool move with its full redraw (also with the free agents alone and the
+// owner marks on), and of one add with its settle.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include "disk/sort_index.h"
 #include "disk/team_file.h"
 #include "draft/draft_screen.h"
+#include "draft/league_draft.h"
 #include "draft/pool_list.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
@@ -90,6 +92,14 @@ void BM_PoolEnd(benchmark::State& state) {
     pool_move(state, td::extended_key(td::scan::end));
 }
 
+// The same move with the pool showing only the free agents and the owner marks on: the
+// marks are looked up for every line the move draws.
+void BM_PoolDownFreeAgentsMarked(benchmark::State& state) {
+    DraftBench bench;
+    bench.keys({td::char_key('V'), td::char_key('O')});
+    for (auto _ : state) bench.keys({td::extended_key(td::scan::down)});
+}
+
 // A, then R: the player goes on the roster, the batch is sorted, its locators redone and
 // the team saved, the roster read back and drawn again; Enter then closes the remove
 // prompt without a place.
@@ -103,10 +113,26 @@ void BM_AddAndSettle(benchmark::State& state) {
     }
 }
 
+// The add and settle with the free agents alone and the marks on: the added player leaves
+// the list, and the settle reads the other teams' rosters again.
+void BM_AddAndSettleFreeAgentsMarked(benchmark::State& state) {
+    DraftBench bench;
+    bench.keys({td::char_key('V'), td::char_key('O')});
+    for (auto _ : state) {
+        bench.keys({td::char_key('A'), td::char_key('R'), td::Keystroke{13, 0x1C}});
+        state.PauseTiming();
+        bench.restore_team();
+        td::refilter_pool();
+        state.ResumeTiming();
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_PoolDown)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PoolPageDown)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PoolEnd)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PoolDownFreeAgentsMarked)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AddAndSettle)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AddAndSettleFreeAgentsMarked)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -11,6 +11,7 @@
 #include "platform/dos.h"
 #include "platform/program_end.h"
 #include "program_version.h"
+#include "screen/help_window.h"
 #include "screen/shell_state.h"
 #include "screen/video.h"
 #include "screen/windows.h"
@@ -94,7 +95,24 @@ int main_menu() {
     disk_line();
     int item = 0;
     while (item == 0) {
-        const int ch = read_char();
+        int ch = read_char();
+        // An extended key reaches the menu as 0 and its scan code, which counts as a
+        // character; F1's is none of the items.
+        bool help = ch == '?';
+        if (ch == 0) {
+            ch = read_char();
+            help = ch == key_f1 / 256;
+        }
+        if (help) {
+            show_help("Main menu keys",
+                      {{"1 - 6", "Enter that function"},
+                       {"7", "Exit"},
+                       {"F1 ?", "This help"},
+                       {"", "Every screen has its own help window: F1, and ? where"},
+                       {"", "nothing is typed, lists that screen's keys. The draft's"},
+                       {"", "league keys O, V, P and M are listed in the draft's help."}});
+            continue;
+        }
         if (ch == '7') {
             item = 7;
         } else if (ch >= '1' && ch <= '6' && menu_function(ch - '0') != nullptr) {

@@ -8,6 +8,7 @@
 #include "disk/team_file.h"
 #include "disk/team_slots.h"
 #include "draft/draft_screen.h"
+#include "draft/league_draft.h"
 #include "draft/player_card.h"
 #include "draft/pool_list.h"
 #include "merge/merge_paths.h"
@@ -32,6 +33,7 @@ void reset_program_state() {
     reset_sort_index_state();
     reset_pool_list_state();
     reset_draft_screen_state();
+    reset_league_draft_state();
     reset_player_card_state();
     reset_prompt_state();
     reset_merge_path_state();

@@ -10,10 +10,12 @@
 #include "disk/roster.h"
 #include "disk/sort_index.h"
 #include "disk/team_file.h"
+#include "draft/league_draft.h"
 #include "draft/player_card.h"
 #include "draft/pool_list.h"
 #include "league/team_picker.h"
 #include "platform/dos.h"
+#include "screen/help_window.h"
 #include "screen/prompts.h"
 #include "screen/shell_state.h"
 #include "screen/video.h"
@@ -198,6 +200,89 @@ void settle(Mode mode) {
     roster_list();
     show_columns(1);
     reset_place_map();
+    refresh_owners();
+}
+
+// The pool lines again after the free agents changed: the whole list when it is
+// expanded; when collapsed, only the name columns that show beside the roster.
+void redraw_pool_view() {
+    if (pool_list_state.pool_expanded) {
+        draw_pool_list();
+        return;
+    }
+    constexpr int collapsed_width = 17;  // columns 2..18
+    for (int line = 1; line <= pool_lines; ++line) {
+        const int position = pool_list_state.pool_top + line - 1;
+        const bool in_index =
+            position >= sort_index_state.index_first && position <= sort_index_state.index_last;
+        const int pindex = in_index ? index_entry(position) : 0;
+        std::string text = pindex >= 1 && pindex <= pool_size()
+                               ? pool_line_text(pindex, sort_index_state.sort_type)
+                               : std::string();
+        text.resize(collapsed_width, ' ');
+        set_cursor(line + 4, 2);
+        if (in_index && position == pool_list_state.pool_cursor)
+            set_colour(15, 6);
+        else
+            set_colour(shell_state.normal_colour, 0);
+        screen_printf("%s", text.c_str());
+    }
+}
+
+// After an add or a removal: a player who joined the roster leaves the free agents, and
+// one removed comes back to them.
+void roster_changed() {
+    if (!league_draft_state.free_agents) return;
+    refilter_pool();
+    redraw_pool_view();
+}
+
+void move_key(Mode& mode) {
+    if (mode != Mode::none) settle(mode);
+    mode = Mode::none;
+    set_colour(7, 9);
+    const int window = open_window(1, 1, 3, 19);
+    double_frame(1, 1, 3, 19);
+    set_cursor(2, 3);
+    set_colour(7, 1);
+    screen_printf("Move P#: ");
+    const int n = read_place_number();
+    close_window(window);
+    if (n < 1 || n > roster_places || current_team().roster_player(n) == 0) return;
+
+    // The team picker takes the whole screen; the draft screen is built again after it.
+    close_roster_windows();
+    close_if_open(pool_list_state.pool_window);
+    clear_screen();
+    const int target = pick_team();
+    const MoveResult result = move_player(n, target);
+    clear_screen();
+    refresh_owners();
+    refilter_pool();
+    build_screen();
+    draw_league_marks();
+    const char* player = result.player.c_str();
+    switch (result.refusal) {
+        case MoveRefusal::none:
+            message_box(format_message(" %s moved\n from %s\n to %s ", player, result.from.c_str(),
+                                       result.to.c_str()));
+            break;
+        case MoveRefusal::same_team:
+            message_box(format_message(" %s is on %s already ", player, result.from.c_str()));
+            break;
+        case MoveRefusal::full:
+            message_box(format_message(" %s is full: no place for %s ", result.to.c_str(), player));
+            break;
+        case MoveRefusal::has_him:
+            message_box(format_message(" %s already has %s ", result.to.c_str(), player));
+            break;
+        case MoveRefusal::no_record:
+            message_box(format_message(" That team has no record in TEAMS: %s stays ", player));
+            break;
+        case MoveRefusal::no_player:
+        case MoveRefusal::no_team:
+            break;
+    }
 }
 
 void leave(Mode mode) {
@@ -270,7 +355,11 @@ int read_place_number() {
     while (digits < 3) {
         const int ch = read_char_echo();
         if (ch == 0) {
-            read_char();  // an extended key is dropped whole
+            // An extended key is dropped whole; F1 shows what the prompt takes.
+            if (read_char() == key_f1 / 256)
+                show_help("Place number keys", {{"0 - 9", "The roster place: up to three digits"},
+                                                {"Enter", "Take the number (none: nothing)"},
+                                                {"F1", "This help"}});
             continue;
         }
         if (ch == key_enter) break;
@@ -285,6 +374,7 @@ int read_place_number() {
 void draft_screen() {
     reset_place_map();
     roster_state.vacancy_caution = false;
+    draw_league_marks();  // a choice made the last time the screen was open
     Mode mode = Mode::none;
     for (;;) {
         const int key = upper_key(read_key());
@@ -293,14 +383,18 @@ void draft_screen() {
                 if (mode == Mode::remove) settle(mode);
                 mode = Mode::add;
                 add_player();
+                roster_changed();
                 break;
             case 'R':
                 if (mode == Mode::add) settle(mode);
                 mode = Mode::remove;
                 remove_player();
+                roster_changed();
                 break;
             case 'S':
                 choose_sort_type();
+                pool_index_loaded();
+                if (league_draft_state.free_agents) draw_pool_list();
                 break;
             case 'F':
                 find_player();
@@ -328,9 +422,26 @@ void draft_screen() {
             case 'X':
                 player_card(2);
                 break;
+            case 'O':
+                toggle_marks();
+                break;
+            case 'V':
+                toggle_free_agents();
+                break;
+            case 'P':
+                show_position_counts();
+                break;
+            case 'M':
+                move_key(mode);
+                break;
+            case key_f1:
+            case '?':
+                show_draft_help();
+                break;
             default:
                 break;
         }
+        draw_league_marks();
     }
 }
 
@@ -353,6 +464,8 @@ void draft_players() {
     load_pool();
     load_sort_index(sort_alphabetical);
     sort_index_state.sort_type = sort_alphabetical;
+    refresh_owners();
+    pool_index_loaded();
     start_pool_list();
     build_screen();
     draft_screen();

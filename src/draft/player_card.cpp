@@ -8,8 +8,10 @@
 #include "disk/sort_index.h"
 #include "disk/team_file.h"
 #include "draft/draft_screen.h"
+#include "draft/league_draft.h"
 #include "draft/player_stats.h"
 #include "draft/pool_list.h"
+#include "screen/help_window.h"
 #include "screen/prompts.h"
 #include "screen/shell_state.h"
 #include "screen/video.h"
@@ -47,13 +49,27 @@ int choose_player(int mode) {
     return pindex >= 1 && pindex <= pool_size() ? pindex : 0;
 }
 
+int card_pindex = 0;  // the player on show, for the row of his teams
+
+void card_help() {
+    show_help("Player card keys", {{"T", "Toggle between the ratings and the statistics"},
+                                   {"Esc", "Back to the draft screen"},
+                                   {"F1 ?", "This help"}});
+}
+
 // Waits for T, t or Esc and returns it. The character read has no echo; an extended key
 // is dropped whole, so that its scan code is never taken for a letter.
 int read_page_key() {
     for (;;) {
-        const int ch = read_typed_char();
+        const int ch = read_typed_key();
+        if (is_help_key(ch)) card_help();
         if (ch == 'T' || ch == 't' || ch == key_escape) return ch;
     }
+}
+
+void ratings_page_and_teams() {
+    ratings_page();
+    draw_owner_row(card_pindex);
 }
 
 // Opens the card's window, draws the page and waits; true when the card is to end.
@@ -166,8 +182,9 @@ void player_card(int mode) {
     const int pindex = choose_player(mode);
     if (pindex == 0) return;
     load_card(pindex);
+    card_pindex = pindex;
     for (;;) {
-        if (show_page(ratings_page)) return;
+        if (show_page(ratings_page_and_teams)) return;
         if (show_page(stats_page)) return;
     }
 }

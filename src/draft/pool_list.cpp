@@ -9,6 +9,7 @@
 #include "disk/roster.h"
 #include "disk/sort_index.h"
 #include "draft/draft_screen.h"
+#include "screen/help_window.h"
 #include "screen/prompts.h"
 #include "screen/shell_state.h"
 #include "screen/video.h"
@@ -287,7 +288,10 @@ void choose_sort_type() {
     }
     int choice = 0;
     while (choice == 0) {
-        const int key = upper_key(read_typed_char());
+        const int key = upper_key(read_typed_key());
+        if (is_help_key(key))
+            show_help("Sort menu keys",
+                      {{"A - T", "Show the pool in that order"}, {"F1 ?", "This help"}});
         if (key >= 'A' && key <= 'T') choice = key - 'A' + 1;
     }
     close_window(window);

@@ -10,6 +10,7 @@
 #include "disk/team_slots.h"
 #include "league/list_screens.h"
 #include "league/team_editor.h"
+#include "screen/help_window.h"
 #include "screen/prompts.h"
 #include "screen/shell_state.h"
 #include "screen/video.h"
@@ -81,6 +82,16 @@ int run_list(const ListLevel& level) {
             return list_entered;
         } else if (key == 'C' || key == 'R' || key == 'D') {
             level.command(key);
+        } else if (is_help_key(key)) {
+            show_help("League editor keys",
+                      {{"Up Down", "Move the highlight"},
+                       {"1 - 6", "Choose a place by its number (1 - 2, 1 - 4 below)"},
+                       {"Enter", "Go down a level"},
+                       {"Esc", "Go back up a level"},
+                       {"C", "Create (rename when it exists)"},
+                       {"R", "Rename"},
+                       {"D", "Drop, with its teams"},
+                       {"F1 ?", "This help"}});
         }
     }
 }
@@ -191,7 +202,10 @@ bool confirm_drop(const char* text) {
     window_print(window, text);
     int answer;
     do {
-        answer = upper_key(read_typed_char());
+        answer = upper_key(read_typed_key());
+        if (is_help_key(answer))
+            show_help("Drop keys",
+                      {{"Y", "Yes: drop it"}, {"N", "No: keep it"}, {"F1 ?", "This help"}});
     } while (answer != 'Y' && answer != 'N');
     close_window(window);
     return answer == 'Y';

@@ -3,6 +3,7 @@
 #include "disk/league_table.h"
 #include "disk/team_slots.h"
 #include "league/list_screens.h"
+#include "screen/help_window.h"
 #include "screen/prompts.h"
 #include "screen/video.h"
 
@@ -40,6 +41,12 @@ int run_selection(const ListLevel& level, int must_exist, const char* title) {
             if (level.clear_on_accept) clear_screen();
             return selection_confirmed;
         } else {
+            if (is_help_key(key))
+                show_help("Selection keys", {{"Up Down", "Move the highlight"},
+                                             {"Digits", "Choose a place by its number"},
+                                             {"Enter", "Take the highlighted place"},
+                                             {"Esc", "Back"},
+                                             {"F1 ?", "This help"}});
             continue;
         }
         level.draw(1);

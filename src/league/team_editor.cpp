@@ -9,6 +9,7 @@
 #include "disk/team_slots.h"
 #include "league/league_editor.h"
 #include "league/list_screens.h"
+#include "screen/help_window.h"
 #include "screen/prompts.h"
 #include "screen/video.h"
 
@@ -194,6 +195,17 @@ int team_list() {
         } else if (key >= '1' && key <= '8') {
             league_state.current_place = key - '1';
             draw_team_list(0);
+        } else if (is_help_key(key)) {
+            show_help("Team list keys", {{"Up Down", "Move the highlight"},
+                                         {"1 - 8", "Choose a place by its number"},
+                                         {"C", "Create a team (rename when there is one)"},
+                                         {"R", "Rename the team"},
+                                         {"D", "Drop the team"},
+                                         {"W L T", "Change the games won, lost or tied"},
+                                         {"Y", "Change the team's year"},
+                                         {"Enter", "Leave to the main menu"},
+                                         {"Esc", "Back to the divisions"},
+                                         {"F1 ?", "This help"}});
         } else if (key == key_enter) {
             if (standings_edits != 0) sort_division(current_division_entry());
             return list_entered;

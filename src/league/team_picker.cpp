@@ -8,6 +8,7 @@
 #include "disk/league_table.h"
 #include "disk/team_slots.h"
 #include "league/list_screens.h"
+#include "screen/help_window.h"
 #include "screen/prompts.h"
 #include "screen/shell_state.h"
 #include "screen/video.h"
@@ -121,6 +122,11 @@ int choose_team(int league, int conference) {
                   arrow_down);
     for (;;) {
         const int key = read_key();
+        if (is_help_key(key))
+            show_help("Team choice keys", {{"Up Down", "Move the highlight over the teams"},
+                                           {"Enter", "Take the highlighted team"},
+                                           {"Esc", "Back to the conferences"},
+                                           {"F1 ?", "This help"}});
         if (key == key_up || key == key_down) {
             move_team_highlight(league, conference, key == key_up);
         } else if (key == key_enter) {
@@ -180,6 +186,12 @@ int pick_league() {
             clear_screen();
             return -1;
         } else {
+            if (is_help_key(key))
+                show_help("League choice keys", {{"Up Down", "Move the highlight"},
+                                                 {"1 - 6", "Choose a league by its number"},
+                                                 {"Enter", "Take the highlighted league"},
+                                                 {"Esc", "Back"},
+                                                 {"F1 ?", "This help"}});
             continue;
         }
         draw_league_list(1);
@@ -221,6 +233,12 @@ int choose_conference() {
     const int league = st.current_league;
     for (;;) {
         const int key = read_key();
+        if (is_help_key(key))
+            show_help("Conference choice keys",
+                      {{"Space Up Down", "Switch to the other conference"},
+                       {"Enter", "Take the highlighted conference"},
+                       {"Esc", "Back to the leagues"},
+                       {"F1 ?", "This help"}});
         if (key == ' ' || key == key_up || key == key_down) {
             if (!both_conferences(league)) continue;
             draw_conference_name(league, st.current_conference, false);

@@ -5,6 +5,7 @@
 #include "disk/disk_files.h"
 #include "disk/disk_hold.h"
 #include "platform/dos.h"
+#include "screen/help_window.h"
 #include "screen/prompts.h"
 #include "screen/video.h"
 #include "screen/windows.h"
@@ -67,7 +68,13 @@ int read_merge_path(MergeDisk which, std::string& destination, int& window) {
     std::string text;
     for (;;) {
         // An extended key is dropped whole: its scan code is no typed letter.
-        int ch = read_typed_char();
+        int ch = read_typed_key();
+        if (ch == key_f1)
+            show_help("Path keys", {{"Letters / \\ :", "Type the path of the team disk"},
+                                    {"Backspace", "Erase the last character"},
+                                    {"Enter", "Take the path"},
+                                    {"Esc", "Back to the main menu"},
+                                    {"F1", "This help"}});
         if (ch == key_escape) return -1;
         if (ch == key_enter) break;
         if (ch == key_backspace) {

@@ -12,6 +12,7 @@
 #include "league/team_picker.h"
 #include "merge/merge_paths.h"
 #include "platform/dos.h"
+#include "screen/help_window.h"
 #include "screen/prompts.h"
 #include "screen/shell_state.h"
 #include "screen/video.h"
@@ -177,7 +178,11 @@ int choose_target_division() {
     }
     int chosen = -1;
     while (chosen == -1) {
-        const int ch = read_typed_char();
+        const int ch = read_typed_key();
+        if (is_help_key(ch))
+            show_help("Target division keys", {{"1 - 4", "Put the merged team in that division"},
+                                               {"Esc", "Back to the main menu"},
+                                               {"F1 ?", "This help"}});
         if (ch == key_escape) break;
         const int d = ch - '1';
         if (d >= 0 && d < divisions_per_conference && conference.division(d).exists()) chosen = d;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "screen/help_window.h"
 #include "screen/shell_state.h"
 #include "screen/video.h"
 #include "screen/windows.h"
@@ -25,7 +26,14 @@ constexpr int enter = 13;
 // starting text. Returns the final length.
 int edit_line(char* buffer, int length, int limit, bool (*accept)(int)) {
     for (;;) {
-        const int ch = read_typed_char();
+        const int ch = read_typed_key();
+        if (ch == key_f1) {
+            show_help("Line editor keys", {{"Typing", "Adds a character the field takes"},
+                                           {"Backspace", "Erases the last character"},
+                                           {"Enter", "Takes the line as it stands"},
+                                           {"F1", "This help"}});
+            continue;
+        }
         if (ch == enter) break;
         if (ch == backspace) {
             if (length > 0) {

@@ -8,6 +8,7 @@
 #include "disk/roster.h"
 #include "disk/team_file.h"
 #include "draft/draft_screen.h"
+#include "screen/help_window.h"
 #include "screen/prompts.h"
 #include "screen/shell_state.h"
 #include "screen/video.h"
@@ -92,7 +93,9 @@ void choose_unit_type() {
     int ch = 0;
     do {
         // An extended key goes whole: the letter of its scan code chooses nothing.
-        ch = upper_key(read_typed_char());
+        ch = upper_key(read_typed_key());
+        if (is_help_key(ch))
+            show_help("Unit type keys", {{"A - M", "Work on that unit"}, {"F1 ?", "This help"}});
     } while (ch < 'A' || ch > 'A' + unit_types - 1);
     close_window(window);
     st().current_unit = ch - 'A' + 1;
@@ -204,6 +207,19 @@ void key_loop() {
             case key_escape:
                 leave();
                 return;
+            case key_f1:
+            case '?':
+                show_help("Unit editor keys",
+                          {{"Up Down", "Move to the previous or next slot"},
+                           {"D", "Drop the player from the slot"},
+                           {"S", "Substitute: put a roster place into the slot"},
+                           {"F", "Fill the unit's vacant slots from the roster"},
+                           {"T", "Toggle the roster columns"},
+                           {"C", "Change to another unit"},
+                           {"U", "Update: save the team now"},
+                           {"Esc", "Save, warn of vacant slots and leave"},
+                           {"F1 ?", "This help"}});
+                break;
             default:
                 break;
         }

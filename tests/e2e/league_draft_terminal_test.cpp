@@ -1,0 +1,115 @@
+// The draft's owner marks, the free-agent view and the help window in a real
+// pseudo-terminal, on the demo disk.
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "e2e/pty_terminal.h"
+
+namespace {
+
+using namespace td::e2e;
+
+std::vector<uint8_t> bytes_of(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+int word(const std::vector<uint8_t>& b, size_t at) {
+    return static_cast<int16_t>(b.at(at) | (b.at(at + 1) << 8));
+}
+
+// The pool line's name column: the last name and the initial, in 13 characters.
+std::string pool_name(const std::vector<uint8_t>& players, int pindex) {
+    const size_t r = 80 * static_cast<size_t>(pindex - 1);
+    std::string name(reinterpret_cast<const char*>(&players.at(r + 1)), players.at(r));
+    name = name.c_str();
+    name += ' ';
+    if (players.at(r + 16) != 0) name += static_cast<char>(players.at(r + 16));
+    name.resize(13, ' ');
+    return name;
+}
+
+std::vector<std::string> screen_rows(const Terminal& t) {
+    std::vector<std::string> rows;
+    for (int r = 1; r <= 25; ++r) {
+        std::string row = t.text(r, 1, 80);
+        for (int c = 1; c <= 80; ++c)
+            row += static_cast<char>(t.fg(r, c) + 4) +
+                   std::string(1, static_cast<char>(t.bg(r, c) + 4));
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+TEST(LeagueDraftInTheTerminal, MarksFreeAgentsAndHelp) {
+    TempDir tmp;
+    const fs::path disk = tmp.path / "disk";
+    ASSERT_TRUE(make_demo_disk(disk, "--seed 7"));
+
+    // The highlighted team is the first of the first division; the others hold the rest.
+    const std::vector<uint8_t> league = bytes_of(disk / "LEAGUE.001");
+    const std::vector<uint8_t> teams = bytes_of(disk / "TEAMS.001");
+    const std::vector<uint8_t> players = bytes_of(disk / "PLAYERS.001");
+    const std::vector<uint8_t> alphabetical = bytes_of(disk / "SRT_ALP.001");
+    const int tslot = word(league, 78);
+    std::set<int> ours, theirs;
+    for (size_t record = 0; record + 514 <= teams.size(); record += 514) {
+        if (teams[record + 32] == 0) continue;
+        for (size_t p = 1; p <= 44; ++p) {
+            const int pindex = word(teams, record + 424 + 2 * p);
+            if (pindex == 0) continue;
+            (teams[record + 32] == tslot ? ours : theirs).insert(pindex);
+        }
+    }
+    std::string expected_marks;
+    std::vector<int> free_agents;
+    for (size_t k = 0; 2 * k + 1 < alphabetical.size(); ++k) {
+        const int pindex = word(alphabetical, 2 * k);
+        if (k < 19) expected_marks += ours.count(pindex) ? '+' : theirs.count(pindex) ? '*' : ' ';
+        if (!ours.count(pindex) && !theirs.count(pindex)) free_agents.push_back(pindex);
+    }
+    ASSERT_NE(expected_marks.find('+'), std::string::npos);
+    ASSERT_NE(expected_marks.find('*'), std::string::npos);
+    ASSERT_GE(free_agents.size(), 19u);
+
+    Options o;
+    o.dir = disk.string();
+    Terminal t(o);
+    ASSERT_TRUE(t.wait_for([&] { return t.shows("Version 1.0"); })) << t.dump();
+    t.send("x");
+    ASSERT_TRUE(t.wait_for([&] { return t.shows("Draft Players for a Team"); })) << t.dump();
+    t.send("2");
+    ASSERT_TRUE(pick_highlighted_team(t)) << t.dump();
+    ASSERT_TRUE(t.wait_for([&] { return t.shows("[E]xpand"); })) << t.dump();
+    const auto marks = [&] {
+        std::string m;
+        for (int row = 5; row <= 23; ++row) m += t.text(row, 15, 1);
+        return m;
+    };
+    EXPECT_EQ(marks(), std::string(19, ' '));
+
+    t.send("o");
+    ASSERT_TRUE(t.wait_for([&] { return marks() == expected_marks; })) << expected_marks << "\n"
+                                                                       << t.dump();
+    EXPECT_TRUE(t.colours(14, 15, 1, 15, 6));  // on the cursor's line
+
+    t.send("v");
+    ASSERT_TRUE(t.wait_text(4, 3, " FREE AGENTS ")) << t.dump();
+    for (int line = 1; line <= 19; ++line)
+        EXPECT_EQ(t.text(line + 4, 2, 13), pool_name(players, free_agents[line - 1])) << line;
+    EXPECT_EQ(marks(), std::string(19, ' '));  // free agents carry no mark
+
+    const std::vector<std::string> before = screen_rows(t);
+    t.send("\x1bOP");  // F1
+    ASSERT_TRUE(t.wait_for([&] { return t.shows("Draft screen keys"); })) << t.dump();
+    EXPECT_TRUE(t.shows("Owner marks on or off"));
+    t.send("x");
+    EXPECT_TRUE(t.wait_for([&] { return screen_rows(t) == before; })) << t.dump();
+
+    t.send_lone_escape();
+    ASSERT_TRUE(t.wait_for([&] { return t.shows("7.  Exit"); })) << t.dump();
+    t.send("7");
+    EXPECT_TRUE(exited_with(t.wait_exit(), 0));
+}
+
+}  // namespace
