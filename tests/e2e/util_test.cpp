@@ -1,5 +1,6 @@
 // teamdisk-util as a user runs it.
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "e2e/pty_terminal.h"
@@ -70,6 +71,29 @@ TEST(TeamdiskUtil, DemoMakesAWholeDiskOnceAndRefusesToMakeItAgain) {
             << again.output;
     }
     EXPECT_EQ(bytes_of(disk / "PLAYERS.045"), players);
+}
+
+// Every file of the disk in the directory, by name.
+std::map<std::string, std::string> files_of(const fs::path& disk) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::directory_iterator(disk))
+        files[e.path().filename().string()] = bytes_of(e.path());
+    return files;
+}
+
+TEST(TeamdiskUtil, DemoDisksOfOtherNumbersHoldOtherPlayers) {
+    TempDir t;
+    auto made = [&](const std::string& name, const std::string& options) {
+        const fs::path disk = t.path / name;
+        EXPECT_TRUE(make_demo_disk(disk, options)) << options;
+        return files_of(disk);
+    };
+    // Without options: disk 1001 of seed 1, as it always was.
+    EXPECT_EQ(made("plain", ""), made("seed1", "--number 1001 --seed 1"));
+    // Without --seed, the seed follows the disk number: 1002 makes the disk of seed 2.
+    const auto second = made("second", "--number 1002");
+    EXPECT_EQ(second, made("seed2", "--number 1002 --seed 2"));
+    EXPECT_NE(second.at("PLAYERS.002"), made("same", "--number 1002 --seed 1").at("PLAYERS.002"));
 }
 
 // An 80-byte player record, laid out by hand: the last name and one position entry.
