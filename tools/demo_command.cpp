@@ -66,7 +66,9 @@ void add_demo_command(CLI::App& app) {
         "number less 1000, so that demo disks of different numbers hold different players.\n\n"
         "The pool must hold at least 960 players (the 30 core players of each of the 32 teams) "
         "and at most 1449 (the pool's capacity); below 960 the command refuses. DIR is made when "
-        "it does not exist; a directory that already holds a team disk is left alone.\n");
+        "it does not exist; a directory that already holds a team disk is left alone.\n\nExit "
+        "status 0 when the disk was made; 1 when DIR holds a team disk already, cannot be made "
+        "or written, or is in use by another program; 2 for a bad argument.\n");
     cmd->add_option("DIR", options->directory, "the directory of the new disk")->required();
     cmd->add_option("--number", options->number, "the disk number, 1000 to 2999")
         ->check(CLI::Validator(check_disk_number, "NNNN"))
