@@ -21,9 +21,12 @@ extern int exit_status;
 // Checks the disk number given with --number: 1000 to 2999.
 std::string check_disk_number(const std::string& text);
 
+// The status of every subcommand given a DIR that holds no team disk.
+constexpr int no_team_disk_status = 2;
+
 // Runs the work with the team disk in the directory as the current directory, as the
 // program itself works on it; the program's own end (a fatal message) becomes the
-// status. 1 with a message when the directory holds no team disk.
+// status. no_team_disk_status with a message when the directory holds no team disk.
 int run_on_disk(const std::string& directory, const std::function<void()>& work);
 
 // Runs the work with the team disk in the directory locked, as teamdisk locks the disk it

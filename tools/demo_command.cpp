@@ -5,6 +5,7 @@
 
 #include "commands.h"
 #include "demo/demo_disk.h"
+#include "disk/disk_files.h"
 
 namespace td::util {
 
@@ -14,8 +15,16 @@ struct DemoOptions {
     std::string directory;
     std::string number = "1001";
     uint64_t seed = 1;
+    bool seed_given = false;
     int players = demo_default_players;
 };
+
+// Without --seed, the disk number less 1000: each disk number makes other players, so
+// that two demo disks bring each other new names in a merge, and disk 1001 stays the
+// disk of seed 1.
+uint64_t default_seed(int number) {
+    return static_cast<uint64_t>(number - lowest_disk_number);
+}
 
 // A seed is a plain unsigned decimal number; "-1" must not wrap round to a huge one.
 std::string check_seed(const std::string& text) {
@@ -31,7 +40,8 @@ int demo_disk(const DemoOptions& o) {
     DemoSummary made;
     const int status = with_disk_locked(o.directory, [&] {
         if (const int blank = make_blank_disk(o.directory, number); blank != 0) return blank;
-        return run_on_disk(o.directory, [&] { made = fill_demo_disk({o.seed, o.players}); });
+        const uint64_t seed = o.seed_given ? o.seed : default_seed(number);
+        return run_on_disk(o.directory, [&] { made = fill_demo_disk({seed, o.players}); });
     });
     if (status != 0) return status;
     std::printf(
@@ -52,21 +62,28 @@ void add_demo_command(CLI::App& app) {
         "positions, ratings, specialties, rating columns (RPKCOL), last season's statistics "
         "(ST_ files) and locators; every team drafted to 30-36 players (two quarterbacks, a "
         "kicker and a punter among them) with the rest left as free agents; and the twenty sort "
-        "indexes. The same seed always gives the same files.\n\nThe pool must hold at least 960 "
-        "players (the 30 core players of each of the 32 teams) and at most 1449 (the pool's "
-        "capacity); below 960 the command refuses. DIR is made when it does not exist; a "
-        "directory that already holds a team disk is left alone.\n");
+        "indexes. The same seed always gives the same files; without --seed it is the disk "
+        "number less 1000, so that demo disks of different numbers hold different players.\n\n"
+        "The pool must hold at least 960 players (the 30 core players of each of the 32 teams) "
+        "and at most 1449 (the pool's capacity); below 960 the command refuses. DIR is made when "
+        "it does not exist; a directory that already holds a team disk is left alone.\n\nExit "
+        "status 0 when the disk was made; 1 when DIR holds a team disk already, cannot be made "
+        "or written, or is in use by another program; 2 for a bad argument.\n");
     cmd->add_option("DIR", options->directory, "the directory of the new disk")->required();
     cmd->add_option("--number", options->number, "the disk number, 1000 to 2999")
         ->check(CLI::Validator(check_disk_number, "NNNN"))
         ->capture_default_str();
-    cmd->add_option("--seed", options->seed, "the seed the disk is made from")
-        ->check(CLI::Validator(check_seed, "N"))
-        ->capture_default_str();
+    CLI::Option* seed =
+        cmd->add_option("--seed", options->seed,
+                        "the seed the disk is made from (default: the disk number less 1000)")
+            ->check(CLI::Validator(check_seed, "N"));
     cmd->add_option("--players", options->players, "players in the pool, 960 to 1449")
         ->check(CLI::Range(demo_fewest_players, demo_most_players))
         ->capture_default_str();
-    cmd->callback([options] { exit_status = demo_disk(*options); });
+    cmd->callback([options, seed] {
+        options->seed_given = seed->count() > 0;
+        exit_status = demo_disk(*options);
+    });
 }
 
 }  // namespace td::util

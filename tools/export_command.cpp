@@ -26,9 +26,11 @@ void add_export_command(CLI::App& app) {
     cmd->footer(
         "Writes to standard output, reading the disk only: players (names, positions and "
         "ratings, specialties, grade, V-ratings, injury, jersey and team), teams (league, "
-        "conference, division, names, year, standings and roster by player number) or "
-        "standings (per division in the order the team picker shows them). CSV has a "
-        "header row; JSON is one array of objects.");
+        "conference, division, names, year, standings and roster: player numbers, names and "
+        "positions) or standings (per division in the order the team picker shows them). CSV "
+        "has a header row; JSON is one array of objects. Exit status 0 when the table was "
+        "written, 1 when a file cannot be read, 2 for a bad argument or a DIR that holds no team "
+        "disk.");
     cmd->add_option("DIR", options->directory, "the team disk's directory")->required();
     cmd->add_option("TABLE", options->table, "players, teams or standings")
         ->required()

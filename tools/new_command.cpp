@@ -35,7 +35,9 @@ void add_new_command(CLI::App& app) {
         "(LEAGUE), free team slots (TSLOTS) and empty TEAMS, PLAYERS, LOCATORS, RPKCOL, "
         "statistics (ST_) and sort index (SRT_) files, each named with the disk's extension "
         "(LEAGUE.001 for 1001). DIR is made when it does not exist; a directory that already "
-        "holds a team disk is left alone.\n");
+        "holds a team disk is left alone (status 1).\n\nExit status 0 when the disk was made; 1 "
+        "when DIR holds a team disk already, cannot be made or written, or is in use by another "
+        "program; 2 for a bad argument.\n");
     cmd->add_option("DIR", options->directory, "the directory of the new disk")->required();
     cmd->add_option("--number", options->number, "the disk number, 1000 to 2999")
         ->check(CLI::Validator(check_disk_number, "NNNN"))

@@ -15,7 +15,7 @@ void add_repair_command(CLI::App& app) {
         "Gives back tslots in use that no team place names, cuts partial records off the ends "
         "of files, recomputes the teams' locator summaries and rebuilds the sort indexes. "
         "Everything else is left as it was and listed for a person to look at. Exit status 0 "
-        "when nothing is left, 1 otherwise.");
+        "when nothing is left, 1 otherwise, 2 when DIR holds no team disk.");
     cmd->add_option("DIR", *directory, "the team disk's directory")->required();
     cmd->callback([directory] {
         bool left = false;

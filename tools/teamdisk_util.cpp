@@ -75,7 +75,7 @@ int run_on_disk(const std::string& directory, const std::function<void()>& work)
     if (!holds_team_disk(directory)) {
         std::fprintf(stderr, "teamdisk-util: %s holds no team disk (no TEAMDISK file)\n",
                      directory.c_str());
-        return 1;
+        return no_team_disk_status;
     }
     std::error_code ec;
     const std::filesystem::path back = std::filesystem::current_path(ec);
@@ -94,10 +94,52 @@ int run_on_disk(const std::string& directory, const std::function<void()>& work)
     return status;
 }
 
+namespace {
+
+// The subcommands by name: "new, demo, ... and export".
+std::string subcommand_list(CLI::App& app) {
+    const std::vector<CLI::App*> subs = app.get_subcommands([](CLI::App*) { return true; });
+    std::string list;
+    for (size_t i = 0; i < subs.size(); ++i) {
+        if (i > 0) list += i + 1 == subs.size() ? " and " : ", ";
+        list += subs[i]->get_name();
+    }
+    return list;
+}
+
+// A first word that is no option and no subcommand is named, with the real ones, and so
+// is a missing one; CLI11 would only say that a subcommand is required.
+bool unknown_subcommand(CLI::App& app, int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr,
+                     "teamdisk-util: a subcommand is required: %s (see teamdisk-util --help)\n",
+                     subcommand_list(app).c_str());
+        return true;
+    }
+    const std::string word = argv[1];
+    if (word.empty() || word[0] == '-') return false;
+    for (CLI::App* sub : app.get_subcommands([](CLI::App*) { return true; }))
+        if (sub->check_name(word)) return false;
+    std::fprintf(stderr,
+                 "teamdisk-util: there is no subcommand %s; the subcommands are %s (see "
+                 "teamdisk-util --help)\n",
+                 word.c_str(), subcommand_list(app).c_str());
+    return true;
+}
+
+}  // namespace
+
 }  // namespace td::util
 
 int main(int argc, char** argv) {
     CLI::App app{"teamdisk-util: make, fill and look after the team disks that teamdisk works on."};
+    app.footer(
+        "Exit status: 0 when the work was done (check: a sound disk; repair: nothing left for a "
+        "person); 1 when it failed or found something wrong (a file that cannot be read or "
+        "written, a disk in use by another program, new or demo on a directory that holds a "
+        "team disk, check's findings, repair's findings left for a person); 2 for a usage error "
+        "(an unknown subcommand or option, a missing or bad argument) and for a DIR that holds "
+        "no team disk. Each subcommand's --help gives its own.");
     app.require_subcommand(1);
     app.set_version_flag("--version", std::string("teamdisk-util ") + td::program_version);
     td::util::add_new_command(app);
@@ -107,6 +149,7 @@ int main(int argc, char** argv) {
     td::util::add_repair_command(app);
     td::util::add_export_command(app);
     td::util::add_report_command(app);
+    if (td::util::unknown_subcommand(app, argc, argv)) return 2;
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

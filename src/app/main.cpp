@@ -4,6 +4,7 @@
 
 #include "app/command_line.h"
 #include "app/main_menu.h"
+#include "app/start_check.h"
 #include "platform/platform.h"
 #include "platform/program_end.h"
 #include "platform/terminal_console.h"
@@ -12,6 +13,12 @@ int main(int argc, char** argv) {
     // --help and --version are answered on the plain terminal, without the full screen.
     const td::CommandLineRequest request = td::read_command_line(argc, argv);
     if (request != td::CommandLineRequest::run) return td::answer_request(request);
+    // A directory without a usable team disk is told on the plain terminal, so that the
+    // user is not shown the title first.
+    if (const std::string problem = td::start_problem(); !problem.empty()) {
+        std::fprintf(stderr, "%s\n", problem.c_str());
+        return 1;
+    }
     td::TerminalConsole console;
     std::string error;
     if (!console.start(error)) {

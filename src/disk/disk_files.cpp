@@ -8,6 +8,7 @@
 
 #include "platform/platform.h"
 #include "platform/program_end.h"
+#include "screen/prompts.h"
 #include "screen/video.h"
 #include "screen/windows.h"
 
@@ -172,7 +173,8 @@ void fatal_error(const char* message) {
     set_colour(15, 1);
     const int window = open_window(10, 15, 20, 65);
     double_frame(10, 15, 20, 65);
-    window_print(window, message);
+    // Standard error keeps the message as it is; the window breaks it between words.
+    window_print(window, fit_words(message, error_window_width).c_str());
     present_last();
     report_to_stderr(message);
     if (message[0] && message[std::char_traits<char>::length(message) - 1] != '\n')

@@ -138,6 +138,13 @@ void add_player() {
     const int pindex = index_entry(pool_list_state.pool_cursor);
     // An index entry that names no player of the pool must never reach a roster.
     if (pindex < 1 || pindex > pool_size()) return;
+    // A player stands on a roster once; another team may still have him (duplicated
+    // teams share their players).
+    for (int place = 1; place <= roster_places; ++place) {
+        if (current_team().roster_player(place) != pindex) continue;
+        fitted_message_box(format_message(" Already on this roster: place %d ", place));
+        return;
+    }
     const int p = add_to_roster(pindex);
     if (p == 0) return;
     if (pool_list_state.pool_expanded) toggle_expand();

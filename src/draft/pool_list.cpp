@@ -38,6 +38,10 @@ int last() {
     return sort_index_state.index_last;
 }
 
+char ascii_capital(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 // A cursor position the index holds; in an empty index there is none.
 int within_index(int position) {
     return std::min(position, last());
@@ -246,12 +250,16 @@ void find_player() {
     if (ch == key_escape) return;
 
     const bool alphabetical = sort_index_state.sort_type == sort_alphabetical;
+    // Names are kept in capitals, and "wilson" is typed for WILSON: both sides are
+    // compared in capitals.
+    for (char& c : text) c = ascii_capital(c);
     const auto* typed = reinterpret_cast<const uint8_t*>(text.c_str());
     int hit = 0, candidate = 0;
     for (int s = first(); s <= last() && hit == 0; ++s) {
         const PoolEntry& e = pool_entry(index_entry(s));
         char name[last_name_limit + 1] = {};
         std::memcpy(name, e.last_name().data(), e.last_name().size());
+        for (char& c : name) c = ascii_capital(c);
         const auto* n = reinterpret_cast<const uint8_t*>(name);
         if (typed[0] == n[0]) {
             if (text == name) {

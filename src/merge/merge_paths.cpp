@@ -122,7 +122,7 @@ int switch_to_disk(MergeDisk which) {
     }
     if (usable_disk_number() == 0) {
         dos::change_directory(back);
-        message_box(
+        fitted_message_box(
             format_message(" No team disk in %.40s: no TEAMDISK with a number from 1000 to 2999 ",
                            directory.empty() ? "." : directory.c_str()));
         return -1;

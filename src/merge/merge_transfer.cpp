@@ -44,7 +44,7 @@ std::string last_name_of(const PlayerRecord& r) {
 
 // A refusal: the message, and the merge ends with nothing written.
 int refuse(const char* message) {
-    message_box(message);
+    fitted_message_box(message);
     return -1;
 }
 

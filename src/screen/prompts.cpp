@@ -139,4 +139,40 @@ void message_box(const char* message) {
     close_window(window);
 }
 
+std::string fit_words(std::string_view text, int width) {
+    std::string out;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        std::string_view rest = text.substr(start, end - start);
+        size_t lead = 0;  // a continuation line starts with a blank
+        while (width > 1 && lead + rest.size() > static_cast<size_t>(width)) {
+            const size_t room = static_cast<size_t>(width) - lead;
+            // The line ends before the last blank that leaves it no wider than the room.
+            size_t cut = rest.rfind(' ', room);
+            if (cut == std::string_view::npos || cut == 0) cut = room;
+            std::string_view after = rest.substr(cut);
+            if (!after.empty() && after.front() == ' ') after.remove_prefix(1);
+            if (after.find_first_not_of(' ') == std::string_view::npos) {
+                rest = rest.substr(0, cut);  // only blanks were left over
+                break;
+            }
+            out.append(lead, ' ');
+            out.append(rest.substr(0, cut));
+            out += '\n';
+            rest = after;
+            lead = 1;
+        }
+        out.append(lead, ' ');
+        out.append(rest);
+        if (end == text.size()) return out;
+        out += '\n';
+        start = end + 1;
+    }
+}
+
+void fitted_message_box(const char* message) {
+    message_box(fit_words(message, message_box_width).c_str());
+}
+
 }  // namespace td

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <array>
+#include <string>
+#include <string_view>
 
 namespace td {
 
@@ -38,5 +40,19 @@ int edit_number(int start, int limit);
 void hit_space_box(const char* message);
 // Message in a box; waits for any key.
 void message_box(const char* message);
+
+// How wide a line of our own may be in the two message windows, message_box's (59
+// columns inside) and the fatal-error window's (49): one less, since a line that fills
+// the window moves its cursor to the next row by itself, and the line break after it
+// would leave a blank row.
+constexpr int message_box_width = 58;
+constexpr int error_window_width = 48;
+// The text with every line longer than the width broken at its last blank that fits,
+// the rest going on on a new line that starts with a blank, as the program's two-line
+// messages do; a word longer than a line is cut at the width. Lines that fit stay as
+// they are.
+std::string fit_words(std::string_view text, int width);
+// message_box for a message of our own, whose lines are fitted to the box first.
+void fitted_message_box(const char* message);
 
 }  // namespace td

@@ -39,26 +39,16 @@ struct Option {
     int rating;
 };
 
-// Fills the open slots in order, each with the best-rated qualifier still free; a slot
-// left without one then takes a qualifier from an earlier slot that can be given someone
-// else, so that as many slots are filled as the roster allows.
-class FormationFill {
+// Fills the open slots in order, each with the first of its options still free (the
+// options come best first); a slot left without one then takes an option of an earlier
+// slot that can be given someone else, so that as many slots are filled as the roster
+// allows.
+class SlotMatching {
 public:
-    explicit FormationFill(int unit) : unit_(unit) {
-        for (int s = 1; s <= unit_slots; ++s) {
-            if (!open_slot(s, unit)) continue;
-            std::vector<Option> options;
-            for (int p = 1; p <= roster_places; ++p) {
-                if (!place_holds_player(p)) continue;
-                const SlotTest t = may_fill_slot(p, s, unit);
-                if (t.allowed)
-                    options.push_back({p, t.entry, roster_record(p).position_rating(t.entry)});
-            }
-            // Best rating first; the earlier roster place on a tie.
-            std::stable_sort(options.begin(), options.end(),
-                             [](const Option& a, const Option& b) { return a.rating > b.rating; });
-            slots_.push_back({s, std::move(options), -1});
-        }
+    explicit SlotMatching(int unit) : unit_(unit) {}
+
+    void add(int slot, std::vector<Option> options) {
+        slots_.push_back({slot, std::move(options), -1});
     }
 
     void run() {
@@ -94,7 +84,7 @@ private:
         holder_[static_cast<size_t>(slots_[i].options[o].place)] = static_cast<int>(i);
     }
 
-    // Finds slot i a qualifier, moving the holders of its qualifiers on where they can go.
+    // Finds slot i a player, moving the holders of its options on where they can go.
     bool reassign(size_t i, std::array<bool, roster_places + 1>& seen) {
         for (size_t o = 0; o < slots_[i].options.size(); ++o) {
             const size_t place = static_cast<size_t>(slots_[i].options[o].place);
@@ -119,8 +109,27 @@ private:
     }
 };
 
+// Best rating first; the earlier roster place on a tie.
+void best_rated_first(std::vector<Option>& options) {
+    std::stable_sort(options.begin(), options.end(),
+                     [](const Option& a, const Option& b) { return a.rating > b.rating; });
+}
+
 void fill_formation(int unit) {
-    FormationFill(unit).run();
+    SlotMatching matching(unit);
+    for (int s = 1; s <= unit_slots; ++s) {
+        if (!open_slot(s, unit)) continue;
+        std::vector<Option> options;
+        for (int p = 1; p <= roster_places; ++p) {
+            if (!place_holds_player(p)) continue;
+            const SlotTest t = may_fill_slot(p, s, unit);
+            if (t.allowed)
+                options.push_back({p, t.entry, roster_record(p).position_rating(t.entry)});
+        }
+        best_rated_first(options);
+        matching.add(s, std::move(options));
+    }
+    matching.run();
 }
 
 // The specialty codes a special-teams label asks for, best first; 0 ends the list.
@@ -148,42 +157,45 @@ int specialty_rank(const PlayerRecord& r, const int* codes) {
     return -1;
 }
 
-void fill_specialists(int unit) {
+// The position a special-teams slot is named by (the holder's is the quarterback's), or 0
+// for the specialty slots K, P, OA, OB, TA and TB.
+int slot_position(int slot, int unit) {
+    if (std::strcmp(slot_code(slot, unit), "H ") == 0) return quarterback;
+    return required_position(slot, unit);
+}
+
+// The specialty slots take players of their specialty, the best-ranked first; then the
+// slots named by a position take players of that position, the best-rated first. Both
+// are matched at once, so that a player who could fill either goes where no one else
+// can: the team's only centre is not spent on a guard's slot, nor its only halfback on
+// a returner's.
+void fill_specialists_and_positions(int unit) {
+    SlotMatching matching(unit);
     for (int s = 1; s <= unit_slots; ++s) {
         const int* codes = specialties_for(slot_code(s, unit));
         if (codes[0] == 0 || !open_slot(s, unit)) continue;
-        int best = 0, best_rank = 0;
+        std::vector<Option> options;
         for (int p = 1; p <= roster_places; ++p) {
             if (!usable(p, unit)) continue;
             const int rank = specialty_rank(roster_record(p), codes);
-            if (rank >= 0 && (best == 0 || rank < best_rank)) {
-                best = p;
-                best_rank = rank;
-            }
+            if (rank >= 0) options.push_back({p, 1, -rank});
         }
-        if (best != 0) store(s, unit, best, 1);
+        best_rated_first(options);
+        matching.add(s, std::move(options));
     }
-}
-
-void fill_by_position(int unit) {
     for (int s = 1; s <= unit_slots; ++s) {
-        if (!open_slot(s, unit)) continue;
-        int required = required_position(s, unit);
-        if (std::strcmp(slot_code(s, unit), "H ") == 0) required = quarterback;
-        if (required == 0) continue;
-        int best = 0, best_rating = 0;
+        const int required = slot_position(s, unit);
+        if (required == 0 || !open_slot(s, unit)) continue;
+        std::vector<Option> options;
         for (int p = 1; p <= roster_places; ++p) {
             if (!usable(p, unit)) continue;
             const int entry = find_position_entry(p, required);
-            if (entry == 0) continue;
-            const int rating = roster_record(p).position_rating(entry);
-            if (best == 0 || rating > best_rating) {
-                best = p;
-                best_rating = rating;
-            }
+            if (entry != 0) options.push_back({p, 1, roster_record(p).position_rating(entry)});
         }
-        if (best != 0) store(s, unit, best, 1);
+        best_rated_first(options);
+        matching.add(s, std::move(options));
     }
+    matching.run();
 }
 
 void fill_with_anyone(int unit) {
@@ -204,8 +216,7 @@ void fill_unit(int unit) {
         fill_formation(unit);
         return;
     }
-    fill_specialists(unit);
-    fill_by_position(unit);
+    fill_specialists_and_positions(unit);
     fill_with_anyone(unit);
 }
 

@@ -10,10 +10,12 @@ namespace td {
 //
 // Units 1..8: slot by slot, the player who passes may_fill_slot with the highest rating
 // on the qualifying entry; roster order breaks a tie.
-// Units 9..13: first the specialty slots (K: KO, KA, KB; P: PA, PB; OA, OB: OA, OB, OC;
-// TA, TB: TA, TB, TC) with a player of the matching specialty, the earlier code first;
-// then the position slots with a player of that position by rating (the holder with a
-// quarterback); then what is still vacant with any player left, in roster order.
+// Units 9..13: the specialty slots (K: KO, KA, KB; P: PA, PB; OA, OB: OA, OB, OC; TA, TB:
+// TA, TB, TC) with a player of the matching specialty, the earlier code first, and the
+// slots named by a position (WR, TE, HB, FB, QB, LT and RT, LG and RG, C, DE, DT, LB, ML,
+// CB, FS, SS; the holder H with a quarterback) with a player of that position by rating,
+// matched so that as many of these slots as the roster allows get such a player; then
+// what is still vacant with any player left, in roster order.
 void fill_unit(int unit);
 
 }  // namespace td

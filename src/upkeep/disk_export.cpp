@@ -105,14 +105,47 @@ std::string csv_text(const json& cell) {
     if (cell.is_null()) return "";
     if (cell.is_string()) return cell.get<std::string>();
     if (cell.is_array()) {
+        // Names hold blanks of their own.
+        const bool texts = !cell.empty() && cell.front().is_string();
         std::string joined;
-        for (const json& item : cell) {
-            if (!joined.empty()) joined += ' ';
-            joined += csv_text(item);
+        for (size_t i = 0; i < cell.size(); ++i) {
+            if (i > 0) joined += texts ? "; " : " ";
+            joined += csv_text(cell[i]);
         }
         return joined;
     }
     return cell.dump();
+}
+
+// The pool as PLAYERS holds it; a partial record at its end is left out.
+std::vector<PlayerRecord> read_pool() {
+    DiskFile file = open_disk_file("PLAYERS", Access::read);
+    std::vector<PlayerRecord> pool(static_cast<size_t>(file.record_count(player_record_size)));
+    for (size_t n = 0; n < pool.size(); ++n) {
+        if (file.read_record(static_cast<int64_t>(n) + 1, pool[n].bytes.data(),
+                             player_record_size) != player_record_size) {
+            pool.resize(n);
+            break;
+        }
+    }
+    return pool;
+}
+
+// "JOHN SMITH", as a spreadsheet reads a name.
+std::string full_name(const PlayerRecord& p) {
+    const std::string first = text_of(p.first_name()), last = text_of(p.last_name());
+    return first.empty() ? last : first + " " + last;
+}
+
+// The player's positions in his own order, such as "T/G".
+std::string positions_of(const PlayerRecord& p) {
+    std::string text;
+    const int positions = std::clamp(p.position_count(), 0, position_entries);
+    for (int i = 1; i <= positions; ++i) {
+        if (i > 1) text += '/';
+        text += trimmed(position_label(p.position_code(i)));
+    }
+    return text;
 }
 
 }  // namespace
@@ -190,19 +223,33 @@ ExportTable export_players() {
 
 ExportTable export_teams() {
     ExportTable table;
-    table.columns = {"tslot", "league", "conference", "division", "city",         "nickname",
-                     "year",  "won",    "lost",       "tied",     "roster_count", "roster"};
+    table.columns = {"tslot",        "league",
+                     "conference",   "division",
+                     "city",         "nickname",
+                     "year",         "won",
+                     "lost",         "tied",
+                     "roster_count", "roster",
+                     "roster_names", "roster_positions"};
+    const std::vector<PlayerRecord> pool = read_pool();
     for (const PlacedTeam& team : placed_teams(true)) {
         const int tslot = team.standing.tslot();
         if (!valid_tslot(tslot)) continue;
         const json place = names_of_place(team);
-        json roster = json::array();
-        for (int k = 1; k <= roster_size(team.record); ++k)
-            roster.push_back(team.record.roster_player(k));
+        // Beside each number the player's name and positions; a number that names no
+        // player of the pool has empty ones.
+        json roster = json::array(), names = json::array(), positions = json::array();
+        for (int k = 1; k <= roster_size(team.record); ++k) {
+            const int pindex = team.record.roster_player(k);
+            roster.push_back(pindex);
+            const bool known = pindex >= 1 && static_cast<size_t>(pindex) <= pool.size();
+            const PlayerRecord* p = known ? &pool[static_cast<size_t>(pindex) - 1] : nullptr;
+            names.push_back(p ? full_name(*p) : "");
+            positions.push_back(p ? positions_of(*p) : "");
+        }
         table.rows.push_back({tslot, place[0], place[1], place[2], text_of(team.record.city()),
                               text_of(team.record.nickname()), team.record.year(),
                               team.standing.won(), team.standing.lost(), team.standing.tied(),
-                              roster_size(team.record), roster});
+                              roster_size(team.record), roster, names, positions});
     }
     return table;
 }

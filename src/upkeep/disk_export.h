@@ -36,7 +36,8 @@ ExportTable export_teams();
 ExportTable export_standings();
 
 // Header row and one line a row; a field with a comma, quote or line break is quoted,
-// its quotes doubled; an array's items are joined by blanks.
+// its quotes doubled; an array's items are joined by blanks, or by "; " when they are
+// texts (names hold blanks).
 std::string to_csv(const ExportTable& table);
 // One array of objects, keys in column order.
 std::string to_json(const ExportTable& table);

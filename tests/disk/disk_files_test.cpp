@@ -118,6 +118,16 @@ TEST(OpenDiskFile, FindsLowerCaseNamesAndReportsMissingFilesInTheFatalWindow) {
     EXPECT_TRUE(s.colours(10, 15, 51, 15, 1));
 }
 
+// A message of our own too wide for the window breaks between words there.
+TEST(OpenDiskFile, TheFatalWindowBreaksAWideMessageBetweenWords) {
+    Session s;
+    const auto r =
+        s.run([] { fatal_error(" demo: the disk has too few free tslots for the teams "); });
+    EXPECT_EQ(r.outcome, Outcome::program_ended);
+    EXPECT_EQ(s.text(11, 16, 49), " demo: the disk has too few free tslots for the  ");
+    EXPECT_EQ(s.text(12, 16, 49), " teams" + std::string(43, ' '));
+}
+
 TEST(DiskFileWrites, ShortWriteEndsTheProgram) {
     Session s;
     // A file handle opened read-only stands for a disk that refuses the write.

@@ -110,6 +110,52 @@ TEST(DraftScreen, AddingThreeThenRemoveModeSortsSavesAndRedrawsFromDisk) {
     EXPECT_TRUE(s.colours(2, 3, 11, 7, 1));
 }
 
+TEST(DraftScreen, APlayerAlreadyOnThisRosterIsRefusedButAnotherTeamsMayBeAdded) {
+    const std::vector<Keystroke> to_adams(9, Up);  // from GREEN, the tenth line
+    auto message_shown = [](const Session& s, const std::string& text) {
+        const auto at = s.find(text);
+        return at.first == 11 && at.second == 11 && s.colours(11, 11, 59, 15, 1);
+    };
+    {
+        // ADAMS stands on place 1.
+        Session s;
+        DraftDisk disk(s, {2, 4, 5});
+        push(s, pick_first_team());
+        push(s, to_adams);
+        s.keys({"A"});
+        EXPECT_EQ(s.run([] { draft_players(); }).outcome, Outcome::script_ended);
+        EXPECT_TRUE(message_shown(s, " Already on this roster: place 1 ")) << s.screen_dump();
+        EXPECT_EQ(current_team().roster_count(), 3);
+        EXPECT_EQ(current_team().roster_player(4), 0);
+    }
+    {
+        // Added in this batch, not yet settled: refused all the same, and the screen goes on.
+        Session s;
+        DraftDisk disk(s, {2, 4, 5});
+        ASSERT_EQ(open_draft(s, {"A", "a", " ", Esc}).outcome, Outcome::returned);
+        const std::vector<int> saved = {2, 4, 5, 8, 0};  // ADAMS BAKER CLARK GREEN
+        for (size_t p = 0; p < saved.size(); ++p)
+            EXPECT_EQ(saved_roster_word(s, disk.tslot, static_cast<int>(p) + 1), saved[p]) << p;
+        EXPECT_EQ(s.file("TEAMS").at(team_record_at(disk.tslot) + 33), 4);
+    }
+    {
+        // GREEN on the roster of another team (a duplicated one shares its players).
+        Session s;
+        DraftDisk disk(s, {2, 4, 5});
+        std::vector<uint8_t> teams = s.file("TEAMS");
+        std::vector<uint8_t> other(514, 0);
+        other[32] = static_cast<uint8_t>(disk.tslot + 1);
+        other[33] = 1;
+        other[426] = 8;
+        teams.resize(team_record_at(disk.tslot + 1));
+        teams.insert(teams.end(), other.begin(), other.end());
+        s.write_file("TEAMS", teams);
+        ASSERT_EQ(open_draft(s, {"A", Esc}).outcome, Outcome::returned);
+        EXPECT_EQ(saved_roster_word(s, disk.tslot, 4), 8);
+        EXPECT_EQ(s.find("Already on this roster").first, 0);
+    }
+}
+
 TEST(DraftScreen, RemovingPlaceFiveOfTenMovesAndVacatesUnitSlotsWithOneCaution) {
     const std::vector<int> ten = {2, 4, 27, 28, 5, 22, 29, 7, 23, 8};
     auto disk_with_units = [&](Session& s) {

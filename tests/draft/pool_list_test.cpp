@@ -185,11 +185,17 @@ TEST(PoolList, FindInTheAlphabeticalIndex) {
         int cursor, top;
     };
     const Case cases[] = {
-        {"SMITH", 24, 12},                   // a full name: its first occurrence
-        {"SMI", 24, 12},                     // the first name after the letters
-        {"CL", 5, 1},      {"WAZ", 30, 12},  // past every W: the next initial
-        {"YZ", 30, 12},                      // past every Y and no later initial: the last Y
-        {"ZZZ", 10, 1},                      // no name with that initial or after it: nothing moves
+        {"SMITH", 24, 12},  // a full name: its first occurrence
+        {"SMI", 24, 12},    // the first name after the letters
+        {"CL", 5, 1},
+        {"WAZ", 30, 12},  // past every W: the next initial
+        {"YZ", 30, 12},   // past every Y and no later initial: the last Y
+        {"ZZZ", 10, 1},   // no name with that initial or after it: nothing moves
+        // Typed without regard to case: names are kept in capitals.
+        {"smith", 24, 12},
+        {"Smi", 24, 12},
+        {"waz", 30, 12},
+        {"zzz", 10, 1},
     };
     for (const Case& c : cases) {
         Session s;
@@ -232,7 +238,7 @@ TEST(PoolList, FindInAPositionIndexMovesOnlyToAnExactName) {
         int cursor;
     };
     // SRT_QB lists KING (11), CLARK (5) and VAUGHN (20); the list starts on its last entry.
-    for (const Case& c : {Case{"KING", 1}, Case{"KI", 3}, Case{"ADAMS", 3}}) {
+    for (const Case& c : {Case{"KING", 1}, Case{"king", 1}, Case{"KI", 3}, Case{"ADAMS", 3}}) {
         Session s;
         DraftDisk disk(s);
         s.write_file("SRT_QB", index_bytes({11, 5, 20}));

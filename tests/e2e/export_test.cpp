@@ -50,7 +50,7 @@ TEST(TeamdiskUtilExport, BadArgumentsAndNoDisk) {
          {Case{"export", 2}, Case{"export " + d, 2}, Case{"export " + d + " coaches", 2},
           Case{"export " + d + " players --format xml", 2},
           Case{"export " + d + " players extra", 2}, Case{"export " + d + " players --format", 2},
-          Case{"export " + t.path.string() + " players", 1}}) {
+          Case{"export " + t.path.string() + " players", 2}}) {
         SCOPED_TRACE(c.args);
         const UtilResult r = run_util(c.args);
         EXPECT_EQ(r.status, c.status) << r.output;

@@ -63,21 +63,23 @@ TEST(OneProgramPerDisk, ASecondTeamdiskIsRefusedAndTheFirstGoesOn) {
 TEST(OneProgramPerDisk, TeamdiskUtilWritesNothingOnADiskTeamdiskRunsOn) {
     struct Case {
         const char* command;
-        bool disk_there;  // teamdisk runs on a blank disk, else in an empty directory
+        bool disk_there;  // else the disk's files are taken away while teamdisk runs
     };
     const Case cases[] = {{"rebuild-indexes", true}, {"new", false}, {"demo", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
         TempDir tmp;
         std::string error;
-        if (c.disk_there) {
-            ASSERT_TRUE(td::create_blank_disk(tmp.path.string(), 1001, error)) << error;
-        }
-        const auto before = snapshot(tmp.path);
+        ASSERT_TRUE(td::create_blank_disk(tmp.path.string(), 1001, error)) << error;
         Options o;
         o.dir = tmp.path.string();
         Terminal t(o);
         ASSERT_TRUE(t.wait_text(15, 35, "Version 1.0")) << t.dump();
+        // teamdisk starts only on a team disk; the lock is on the directory, and stays
+        // when the files go.
+        if (!c.disk_there)
+            for (const auto& e : fs::directory_iterator(tmp.path)) fs::remove(e.path());
+        const auto before = snapshot(tmp.path);
 
         const UtilResult refused = run_util(std::string(c.command) + " " + tmp.path.string());
         EXPECT_EQ(refused.status, 1) << refused.output;
@@ -90,7 +92,7 @@ TEST(OneProgramPerDisk, TeamdiskUtilWritesNothingOnADiskTeamdiskRunsOn) {
             ASSERT_TRUE(t.wait_text(18, 26, "7.  Exit")) << t.dump();
             t.send("7");
         } else {
-            t.send("x");  // a directory without a team disk ends the program
+            t.send("x");  // the files it opens after the title are gone: it ends
         }
         EXPECT_TRUE(exited_with(t.wait_exit(), c.disk_there ? 0 : 1));
         const UtilResult accepted = run_util(std::string(c.command) + " " + tmp.path.string());

@@ -51,7 +51,8 @@ struct Options {
     std::vector<std::string> args;
     int rows = 25;
     int cols = 80;
-    bool stderr_to_pipe = false;  // else standard error is the terminal too
+    bool stderr_to_pipe = false;            // else standard error is the terminal too
+    std::string program = TEAMDISK_BINARY;  // what runs in the terminal
 };
 
 // PC colour of a terminal colour number; -1 for the terminal's default colour.
@@ -88,7 +89,7 @@ public:
         }
         env.push_back("TERM=" + o.term);
         env.push_back("LC_ALL=" + o.locale);
-        std::vector<std::string> args = {TEAMDISK_BINARY};
+        std::vector<std::string> args = {o.program};
         args.insert(args.end(), o.args.begin(), o.args.end());
         std::vector<char*> argv, envp;
         for (auto& a : args) argv.push_back(a.data());
@@ -117,6 +118,7 @@ public:
         callbacks_.settermprop = [](VTermProp prop, VTermValue* val, void* user) {
             auto* t = static_cast<Terminal*>(user);
             if (prop == VTERM_PROP_ALTSCREEN) t->altscreen_ = val->boolean;
+            if (prop == VTERM_PROP_ALTSCREEN && val->boolean) t->full_screen_seen_ = true;
             if (prop == VTERM_PROP_CURSORVISIBLE) t->cursor_visible_ = val->boolean;
             return 1;
         };
@@ -242,6 +244,8 @@ public:
         return {pos.row + 1, pos.col + 1};
     }
     bool altscreen() const { return altscreen_; }
+    // True once the program has taken the full screen, even if it has given it back.
+    bool full_screen_seen() const { return full_screen_seen_; }
     bool cursor_visible() const { return cursor_visible_; }
     const std::string& error_output() const { return err_text_; }
     // The terminal's modes are as they were before the program started.
@@ -328,6 +332,7 @@ private:
     VTermScreen* screen_ = nullptr;
     VTermScreenCallbacks callbacks_{};
     bool altscreen_ = false;
+    bool full_screen_seen_ = false;
     bool cursor_visible_ = true;
     std::string held_;
     std::string err_text_;

@@ -191,17 +191,45 @@ TEST(TerminalEnd, SignalsHandTheTerminalBack) {
     }
 }
 
-TEST(TerminalEnd, MissingTeamdiskIsReportedAfterTheTerminalIsBack) {
+// A directory without a usable team disk is told in one line before the full screen
+// starts: no title to dismiss first.
+TEST(TerminalEnd, NoTeamDiskIsToldBeforeTheFullScreen) {
+    struct Case {
+        const char* what;
+        const char* teamdisk;  // nullptr: no TEAMDISK file
+        std::string said;      // after the directory's name
+    };
+    const Case cases[] = {
+        {"no TEAMDISK", nullptr,
+         " holds no team disk (no TEAMDISK file); make one with `teamdisk-util new DIR` or "
+         "`teamdisk-util demo DIR`\n"},
+        {"no disk number", "0999", " holds no disk number from 1000 to 2999 (or cannot be read)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        if (c.teamdisk) std::ofstream(dir.path / "TEAMDISK") << c.teamdisk;
+        const std::string path = fs::canonical(dir.path).string();
+        std::string said = c.said;
+        for (size_t at; (at = said.find("DIR")) != std::string::npos;) said.replace(at, 3, path);
+        Options o;
+        o.dir = dir.path.string();
+        o.stderr_to_pipe = true;
+        Terminal t(o);
+        EXPECT_TRUE(exited_with(t.wait_exit(), 1));
+        EXPECT_FALSE(t.full_screen_seen());
+        EXPECT_TRUE(t.modes_restored());
+        const std::string lead = c.teamdisk ? "teamdisk: the TEAMDISK file of " : "teamdisk: ";
+        EXPECT_EQ(t.error_output(), lead + path + said);
+    }
+    // With standard error on the terminal, the line stands there.
     TempDir empty;
     Options o;
     o.dir = empty.path.string();
     Terminal t(o);
-    ASSERT_TRUE(t.wait_text(15, 35, "Version 1.0")) << t.dump();
-    t.send("x");
     EXPECT_TRUE(exited_with(t.wait_exit(), 1));
-    EXPECT_FALSE(t.altscreen());
-    EXPECT_TRUE(t.modes_restored());
-    EXPECT_TRUE(t.shows("could not open TEAMDISK")) << t.dump();
+    EXPECT_FALSE(t.full_screen_seen());
+    EXPECT_TRUE(t.shows("holds no team disk (no TEAMDISK file)")) << t.dump();
 }
 
 // A disk of TEAMDISK alone: the first data file the program opens after the title is
@@ -259,7 +287,9 @@ TEST(TerminalEnd, AFatalErrorShowsItsWindowUntilAKey) {
 }
 
 TEST(TerminalEnd, WithoutATerminalTheProgramSaysWhy) {
-    const std::string command = std::string(TEAMDISK_BINARY) + " </dev/null 2>&1";
+    Disk disk;
+    const std::string command =
+        "cd " + disk.tmp.path.string() + " && " + TEAMDISK_BINARY + " </dev/null 2>&1";
     FILE* p = popen(command.c_str(), "r");
     ASSERT_NE(p, nullptr);
     std::string output;

@@ -1,5 +1,6 @@
 // teamdisk-util as a user runs it.
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "e2e/pty_terminal.h"
@@ -72,6 +73,29 @@ TEST(TeamdiskUtil, DemoMakesAWholeDiskOnceAndRefusesToMakeItAgain) {
     EXPECT_EQ(bytes_of(disk / "PLAYERS.045"), players);
 }
 
+// Every file of the disk in the directory, by name.
+std::map<std::string, std::string> files_of(const fs::path& disk) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::directory_iterator(disk))
+        files[e.path().filename().string()] = bytes_of(e.path());
+    return files;
+}
+
+TEST(TeamdiskUtil, DemoDisksOfOtherNumbersHoldOtherPlayers) {
+    TempDir t;
+    auto made = [&](const std::string& name, const std::string& options) {
+        const fs::path disk = t.path / name;
+        EXPECT_TRUE(make_demo_disk(disk, options)) << options;
+        return files_of(disk);
+    };
+    // Without options: disk 1001 of seed 1, as it always was.
+    EXPECT_EQ(made("plain", ""), made("seed1", "--number 1001 --seed 1"));
+    // Without --seed, the seed follows the disk number: 1002 makes the disk of seed 2.
+    const auto second = made("second", "--number 1002");
+    EXPECT_EQ(second, made("seed2", "--number 1002 --seed 2"));
+    EXPECT_NE(second.at("PLAYERS.002"), made("same", "--number 1002 --seed 1").at("PLAYERS.002"));
+}
+
 // An 80-byte player record, laid out by hand: the last name and one position entry.
 std::string player_record(const std::string& last_name, int position, int rating) {
     std::string r(80, '\0');
@@ -105,7 +129,7 @@ TEST(TeamdiskUtil, RebuildIndexesRewritesEveryIndexOfTheDisk) {
 TEST(TeamdiskUtil, RebuildIndexesRefusesWhatItCannotRebuild) {
     TempDir t;
     const UtilResult no_disk = run_util("rebuild-indexes " + t.path.string());
-    EXPECT_EQ(no_disk.status, 1);
+    EXPECT_EQ(no_disk.status, 2);
     EXPECT_NE(no_disk.output.find("holds no team disk"), std::string::npos) << no_disk.output;
     EXPECT_TRUE(fs::is_empty(t.path));
 
@@ -178,7 +202,47 @@ TEST(TeamdiskUtil, CheckAndRepairADamagedDisk) {
     EXPECT_EQ(after.output, "");
 }
 
-TEST(TeamdiskUtil, CheckTellsADirectoryWithoutADisk) {
+TEST(TeamdiskUtil, EverySubcommandGivesStatusTwoForADirectoryWithoutADisk) {
     TempDir t;
-    EXPECT_EQ(run_util("check " + t.path.string()).status, 2);
+    const std::string dir = t.path.string();
+    for (const std::string& args :
+         {"check " + dir, "repair " + dir, "rebuild-indexes " + dir, "export " + dir + " teams",
+          "export " + dir + "/none players"}) {
+        const UtilResult r = run_util(args);
+        EXPECT_EQ(r.status, 2) << args;
+        EXPECT_NE(r.output.find("holds no team disk"), std::string::npos) << args << r.output;
+    }
+    EXPECT_TRUE(fs::is_empty(t.path)) << "nothing is made there";
+}
+
+TEST(TeamdiskUtil, AnUnknownSubcommandIsNamedWithTheRealOnes) {
+    const std::string real = "new, demo, rebuild-indexes, check, repair and export";
+    const UtilResult unknown = run_util("frobnicate /tmp");
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_EQ(unknown.output,
+              "teamdisk-util: there is no subcommand frobnicate; the subcommands "
+              "are " +
+                  real + " (see teamdisk-util --help)\n");
+    const UtilResult none = run_util("");
+    EXPECT_EQ(none.status, 2);
+    EXPECT_NE(none.output.find("a subcommand is required: " + real), std::string::npos)
+        << none.output;
+    // A real one after an option still reaches CLI11.
+    EXPECT_EQ(run_util("--version").status, 0);
+}
+
+// Every status is in the help: the program's and each subcommand's.
+TEST(TeamdiskUtil, TheHelpGivesEveryStatus) {
+    const UtilResult help = run_util("--help");
+    EXPECT_EQ(help.status, 0);
+    for (const char* text : {"Exit status: 0", "1 when", "2 for a usage error", "no team disk"})
+        EXPECT_NE(help.output.find(text), std::string::npos) << text << "\n" << help.output;
+    for (const char* command : {"new", "demo", "rebuild-indexes", "check", "repair", "export"}) {
+        const UtilResult r = run_util(std::string(command) + " --help");
+        EXPECT_EQ(r.status, 0) << command;
+        const size_t at = r.output.find("Exit status 0");
+        ASSERT_NE(at, std::string::npos) << command << r.output;
+        for (const char* status : {" 1 ", " 2 "})
+            EXPECT_NE(r.output.find(status, at), std::string::npos) << command << r.output;
+    }
 }

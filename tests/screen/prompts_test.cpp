@@ -204,5 +204,31 @@ TEST(MessageBoxes, MessageBoxTakesAnyKey) {
     EXPECT_EQ(s.text(1, 1, 2), "72");
 }
 
+TEST(MessageBoxes, OurOwnMessagesBreakBetweenWords) {
+    struct Case {
+        const char* text;
+        int width;
+        const char* fitted;
+    };
+    const Case cases[] = {
+        {" fits as it is ", 15, " fits as it is "},
+        {" one two three four ", 10, " one two\n three\n four "},
+        {" first line\n second line ", 11, " first line\n second\n line "},
+        {" breaks at the width exactly", 13, " breaks at\n the width\n exactly"},
+        {" abc defgh ", 10, " abc defgh"},  // only the last blank is left over
+        {" Supercalifragilistic word", 10, " Supercali\n fragilist\n ic word"},
+        {"", 10, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(fit_words(c.text, c.width), c.fitted) << c.text;
+
+    // In the box: no line passes the window, the words stay whole.
+    Session s;
+    const std::string message = " The TARGET pool holds 1400 players: 60 more would pass its 1449 ";
+    ASSERT_EQ(s.run([&] { fitted_message_box(message.c_str()); }).outcome, Outcome::script_ended);
+    EXPECT_EQ(s.text(11, 10, 61),
+              "\xBA The TARGET pool holds 1400 players: 60 more would pass    \xBA");
+    EXPECT_EQ(s.text(12, 11, 10), " its 1449 ");
+}
+
 }  // namespace
 }  // namespace td::test

@@ -159,5 +159,46 @@ TEST(FillUnit, SpecialTeamsPutSpecialistsInTheirSlots) {
     EXPECT_EQ(count_incomplete_units(), 8);
 }
 
+TEST(FillUnit, SpecialTeamsGiveNamedSlotsTheirPositionsBeforeAnyone) {
+    // What the demo disk showed: the team's one centre is its best guard too, and taken
+    // slot by slot he would go to LG and leave the snapper's slot to a cornerback, whose
+    // name comes first on the roster.
+    empty_roster();
+    put_on_roster(1, make_player("ABERNATHY", {{13, 5}}));        // CB
+    put_on_roster(2, make_player("CASTILLO", {{8, 3}, {7, 6}}));  // C, G: the best guard
+    put_on_roster(3, make_player("COOPER", {{7, 2}}));            // G
+    put_on_roster(4, make_player("JAMES", {{7, 4}}));             // G
+    put_on_roster(5, make_player("LEFT", {{6, 4}}));              // T
+    put_on_roster(6, make_player("RIGHT", {{6, 3}}));             // T
+    // The best kick returner is the one halfback as well; two more returners can take
+    // OA and OB.
+    put_on_roster(7, make_player("RETURNER", {{3, 5}}, {{9, 2}}));  // HB, OA
+    put_on_roster(8, make_player("SPARE", {{13, 1}}, {{10, 1}}));   // CB, OB
+    put_on_roster(9, make_player("QUARTERBACK", {{5, 4}}));
+    put_on_roster(10, make_player("THIRD", {}, {{11, 1}}));  // OC
+
+    for (const int unit : {10, 11, 12}) {
+        fill_unit(unit);
+        SCOPED_TRACE(unit);
+        EXPECT_EQ(slot_place(4, unit), 2) << "C";
+        EXPECT_EQ(slot_place(3, unit), 4) << "LG: the next guard";
+        EXPECT_EQ(slot_place(5, unit), 3) << "RG";
+        EXPECT_EQ(slot_place(2, unit), 5) << "LT";
+        EXPECT_EQ(slot_place(6, unit), 6) << "RT";
+    }
+    EXPECT_EQ(slot_place(8, 11), 9) << "the holder: the quarterback";
+    EXPECT_EQ(slot_place(8, 12), 7) << "HB";
+    EXPECT_EQ(slot_place(9, 12), 8) << "OA: the next returner";
+    EXPECT_EQ(slot_place(10, 12), 10) << "OB";
+    // What no one of the position is left for goes to anyone, in roster order.
+    EXPECT_EQ(slot_place(1, 12), 1) << "WR";
+    for (const int unit : {10, 11, 12}) {
+        std::set<int> places;
+        for (int s = 1; s <= unit_slots; ++s)
+            if (slot_place(s, unit) != 0) places.insert(slot_place(s, unit));
+        EXPECT_EQ(places.size(), 10u) << "each player once in unit " << unit;
+    }
+}
+
 }  // namespace
 }  // namespace td::test

@@ -101,6 +101,52 @@ TEST_F(DiskExport, NamesWithCommasQuotesAndLineBreaksRoundTrip) {
     }
 }
 
+TEST_F(DiskExport, TeamsNameTheirPlayersAndPositionsBesideTheNumbers) {
+    const int tslot = tslot_at(s.file("LEAGUE"), first_place);
+    auto teams = s.file("TEAMS");
+    const int first = le16_at(teams, team_offset(tslot) + 426);
+    auto players = s.file("PLAYERS");
+    // Roster place 1: a player of two positions and a name with blanks in it.
+    const size_t record = static_cast<size_t>(first - 1) * 80;
+    put_name(players, record, "VAN DYKE");
+    put_name(players, record + 15, "JO ANN");
+    players[record + 26] = 2;
+    players[record + 32] = 6;  // T
+    players[record + 34] = 7;  // G
+    s.write_file("PLAYERS", players);
+    // Roster place 2 names no player of the pool.
+    put_le16(teams, team_offset(tslot) + 428, 30000);
+    s.write_file("TEAMS", teams);
+    const int count = teams[team_offset(tslot) + 33];
+    ASSERT_GE(count, 3);
+    const int third = le16_at(teams, team_offset(tslot) + 430);
+    const std::string third_last(reinterpret_cast<const char*>(&players[(third - 1) * 80u + 1]),
+                                 players[(third - 1) * 80u]);
+
+    const ExportTable table = export_teams();
+    const json rows = json::parse(to_json(table));
+    const json* row = find_json(rows, "tslot", tslot);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ((*row)["roster"][0], first) << "the numbers stay";
+    EXPECT_EQ((*row)["roster_names"][0], "JO ANN VAN DYKE");
+    EXPECT_EQ((*row)["roster_positions"][0], "T/G");
+    EXPECT_EQ((*row)["roster"][1], 30000);
+    EXPECT_EQ((*row)["roster_names"][1], "");
+    EXPECT_EQ((*row)["roster_positions"][1], "");
+    const std::string third_name = (*row)["roster_names"][2];
+    EXPECT_EQ(third_name.substr(third_name.size() - third_last.size()), third_last);
+    EXPECT_EQ((*row)["roster_names"].size(), static_cast<size_t>(count));
+    EXPECT_EQ((*row)["roster_positions"].size(), static_cast<size_t>(count));
+
+    const auto lines = csv_records(read_csv(to_csv(table)));
+    const CsvRecord* line = find_csv(lines, "tslot", std::to_string(tslot));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->at("roster").substr(0, std::to_string(first).size() + 7),
+              std::to_string(first) + " 30000 ");
+    EXPECT_EQ(line->at("roster_names").substr(0, 19), "JO ANN VAN DYKE; ; ");
+    EXPECT_EQ(line->at("roster_positions").substr(0, 7), "T/G; ; ");
+}
+
 TEST_F(DiskExport, PlayersCarryTheirRecordsFieldsAndTeams) {
     const auto players = s.file("PLAYERS");
     const auto teams = s.file("TEAMS");
