@@ -65,7 +65,8 @@ void add_report_command(CLI::App& app) {
         "stylesheet, report.css, which also lays the pages out for print. The pages need "
         "nothing from the network and no scripts. OUT is made when it does not exist; it must "
         "be empty or hold an earlier report, which is replaced whole. A disk that cannot be "
-        "read whole is reported and nothing is written. Exit status: 0 when the report was written, 1 "
+        "read whole is reported and nothing is written. Exit status: 0 when the report was "
+        "written, 1 "
         "when nothing was written, 2 for a bad argument or when DIR holds no team disk.");
     cmd->add_option("DIR", options->directory, "the team disk's directory")->required();
     cmd->add_option("OUT", options->out, "the directory of the web pages")->required();

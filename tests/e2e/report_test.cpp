@@ -73,7 +73,7 @@ TEST(TeamdiskUtilReport, ADamagedDiskOrAForeignOutWritesNothing) {
     for (const std::string& args : {std::string("report"), "report " + disk.string()})
         EXPECT_EQ(run_util(args).status, 2) << args;
     r = run_util("report " + t.path.string() + " " + (t.path / "x").string());
-    EXPECT_EQ(r.status, 1) << "no team disk";
+    EXPECT_EQ(r.status, 2) << "no team disk";
     EXPECT_FALSE(fs::exists(t.path / "x"));
 }
 

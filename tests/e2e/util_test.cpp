@@ -207,7 +207,7 @@ TEST(TeamdiskUtil, EverySubcommandGivesStatusTwoForADirectoryWithoutADisk) {
     const std::string dir = t.path.string();
     for (const std::string& args :
          {"check " + dir, "repair " + dir, "rebuild-indexes " + dir, "export " + dir + " teams",
-          "export " + dir + "/none players"}) {
+          "export " + dir + "/none players", "report " + dir + " " + dir + "/out"}) {
         const UtilResult r = run_util(args);
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_NE(r.output.find("holds no team disk"), std::string::npos) << args << r.output;
@@ -216,7 +216,7 @@ TEST(TeamdiskUtil, EverySubcommandGivesStatusTwoForADirectoryWithoutADisk) {
 }
 
 TEST(TeamdiskUtil, AnUnknownSubcommandIsNamedWithTheRealOnes) {
-    const std::string real = "new, demo, rebuild-indexes, check, repair and export";
+    const std::string real = "new, demo, rebuild-indexes, check, repair, export and report";
     const UtilResult unknown = run_util("frobnicate /tmp");
     EXPECT_EQ(unknown.status, 2);
     EXPECT_EQ(unknown.output,
