@@ -252,6 +252,17 @@ int choose_conference() {
     }
 }
 
+int pick_conference(int league) {
+    LeagueState& st = league_state;
+    // A conference the overview does not show could never be left for one it does, since
+    // the switch needs both conferences.
+    if (!conference_entry(league, st.current_conference).exists() &&
+        conference_entry(league, 1 - st.current_conference).exists())
+        st.current_conference = 1 - st.current_conference;
+    conference_overview(league);
+    return choose_conference();
+}
+
 void standings_view(int league, int conference, int division) {
     draw_standings_headings(league, conference);
     const Division entry = division_entry(league, conference, division);
@@ -278,13 +289,7 @@ int pick_team() {
         const int league = st.current_league;
         load_team_name_cache();
         for (;;) {
-            // A conference the overview does not show could never be left for one it
-            // does, since the switch needs both conferences.
-            if (!conference_entry(league, st.current_conference).exists() &&
-                conference_entry(league, 1 - st.current_conference).exists())
-                st.current_conference = 1 - st.current_conference;
-            conference_overview(league);
-            if (choose_conference() == -1) {
+            if (pick_conference(league) == -1) {
                 clear_screen();
                 break;
             }

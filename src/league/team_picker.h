@@ -23,6 +23,9 @@ int pick_league();
 void conference_overview(int league);
 // 0 on Enter (the choice is current_conference), -1 on Esc.
 int choose_conference();
+// The conference step of a league: the overview, with the highlight on a conference the
+// league has whenever it has one, then choose_conference. 0 on Enter, -1 on Esc.
+int pick_conference(int league);
 // Banner, headings and the standings block of one division (indexes 0-based).
 void standings_view(int league, int conference, int division);
 

@@ -27,6 +27,22 @@ std::string& path_of(MergeDisk which) {
     return which == MergeDisk::from ? merge_path_state.from_path : merge_path_state.to_path;
 }
 
+// The width of the disk prompt's window, inside its edges.
+constexpr size_t prompt_width = 69;
+
+// The directory an empty path stands for, as the disk prompt names it after `lead`
+// characters: on the same line when it fits, else on the line below, losing its start
+// when it is longer than that line (whose last column would scroll the window).
+std::string start_disk_text(size_t lead) {
+    std::string directory = merge_path_state.start_directory.empty()
+                                ? dos::current_directory()
+                                : merge_path_state.start_directory;
+    if (lead + directory.size() <= prompt_width) return directory;
+    if (directory.size() >= prompt_width)
+        directory = "..." + directory.substr(directory.size() - (prompt_width - 4));
+    return "\n" + directory;
+}
+
 }  // namespace
 
 bool merge_path_char_ok(int ch) {
@@ -94,11 +110,14 @@ int read_merge_path(MergeDisk which, std::string& destination, int& window) {
 
 int switch_to_disk(MergeDisk which) {
     const std::string& path = path_of(which);
+    const size_t first = path.find_first_not_of(' ');
+    const std::string directory = first == std::string::npos ? "" : path.substr(first);
     set_colour(15, 9);
     const int window = open_window(10, 5, 13, 75);
-    window_print(window, format_message("Make sure your %s team disk is located in ",
-                                        which == MergeDisk::from ? "FROM" : "TARGET/TO"));
-    window_print(window, path.c_str());
+    const std::string lead = format_message("Make sure your %s team disk is located in ",
+                                            which == MergeDisk::from ? "FROM" : "TARGET/TO");
+    window_print(window, lead.c_str());
+    window_print(window, directory.empty() ? start_disk_text(lead.size()).c_str() : path.c_str());
     // Any key goes on; an extended key's scan code is read with it, so that it does not
     // reach the next screen as a character.
     const int key = read_char();
@@ -106,17 +125,18 @@ int switch_to_disk(MergeDisk which) {
     close_window(window);
     if (key == key_escape) return -1;
 
-    const size_t start = path.find_first_not_of(' ');
-    const std::string directory = start == std::string::npos ? "" : path.substr(start);
     if (directory.size() >= 2 && std::isalpha(static_cast<unsigned char>(directory[0])) &&
         directory[1] == ':') {
         // There are no drives here to select.
         message_box(" ERROR - changing drive ");
         return -1;
     }
-    // An empty path keeps the disk the program is on.
+    // Both paths were typed on the disk the merge started on, and are read from there.
     const std::string back = dos::current_directory();
-    if (!directory.empty() && !dos::change_directory(directory)) {
+    const std::string& start = merge_path_state.start_directory;
+    if ((!start.empty() && !dos::change_directory(start)) ||
+        (!directory.empty() && !dos::change_directory(directory))) {
+        dos::change_directory(back);
         message_box(" ERROR - changing directory ");
         return -1;
     }
@@ -139,9 +159,16 @@ int lock_target_disk(DiskLock& target) {
 }
 
 void hold_disk_after_merge(DiskLock& target) {
-    // A merge left on its FROM disk may find that disk in use by another program.
+    // Only a TO disk that could not be locked before may be found in use now.
     if (!hold_disk_moved_to(target))
-        message_box(" The FROM disk is in use: back to the disk before ");
+        message_box(" The TO disk is in use by another program: back to the disk before ");
+}
+
+void return_to_start_disk() {
+    const std::string& start = merge_path_state.start_directory;
+    // The lock names the disk however its directory was renamed meanwhile.
+    if ((start.empty() || !dos::change_directory(start)) && disk_hold_state.held.held())
+        disk_hold_state.held.enter();
 }
 
 }  // namespace td

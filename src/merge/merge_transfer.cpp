@@ -160,8 +160,9 @@ int read_merge_source() {
 
 int choose_target_division() {
     const Conference conference = current_conference_entry();
-    bool any = false;
-    for (int d = 0; d < divisions_per_conference; ++d) any = any || conference.division(d).exists();
+    bool any = false;  // a conference the league lacks has none
+    for (int d = 0; d < divisions_per_conference && conference.exists(); ++d)
+        any = any || conference.division(d).exists();
     if (!any) return refuse(" This conference has no division to put the team in ");
 
     set_colour(15, 1);
@@ -191,33 +192,40 @@ int choose_target_division() {
     return chosen;
 }
 
+// The target's steps go as the team picker's do: Esc at the division goes back to the
+// conference overview, Esc there to the league list, and Esc there ends the merge.
 int choose_merge_target() {
     LeagueState& st = league_state;
-    load_league_table();
-    set_colour(15, 1);
-    const int window = open_window(1, 15, 4, 65);
-    double_frame(1, 15, 4, 65);
-    window_print(window, "  Select TARGET league/conf/div to put MERGE team in ");
-    int result = pick_league();
-    if (result == 0) {
+    for (;;) {
+        load_league_table();
+        set_colour(15, 1);
+        int window = open_window(1, 15, 4, 65);
+        double_frame(1, 15, 4, 65);
+        window_print(window, "  Select TARGET league/conf/div to put MERGE team in ");
+        if (pick_league() != 0) {
+            close_window(window);
+            clear_screen();
+            free_team_name_cache();
+            return -1;
+        }
         load_team_name_cache();
-        conference_overview(st.current_league);
-        result = choose_conference();
+        for (;;) {
+            const bool conference_chosen = pick_conference(st.current_league) == 0;
+            close_window(window);  // the heading goes with the first overview
+            window = -1;
+            clear_screen();
+            if (!conference_chosen) break;
+            for (int d = 0; d < divisions_per_conference; ++d)
+                standings_view(st.current_league, st.current_conference, d);
+            const int division = choose_target_division();
+            clear_screen();
+            if (division >= 0) {
+                st.current_division = division;
+                free_team_name_cache();
+                return 0;
+            }
+        }
     }
-    close_window(window);
-    clear_screen();
-    if (result == 0) {
-        for (int d = 0; d < divisions_per_conference; ++d)
-            standings_view(st.current_league, st.current_conference, d);
-        const int division = choose_target_division();
-        if (division >= 0)
-            st.current_division = division;
-        else
-            result = -1;
-        clear_screen();
-    }
-    free_team_name_cache();
-    return result;
 }
 
 int check_merge_target() {
@@ -332,9 +340,10 @@ void write_merge_target() {
 
 namespace {
 
-void merge_steps(DiskLock& target) {
-    if (choose_merge_paths() != 0) return;
-    if (switch_to_disk(MergeDisk::from) != 0) return;
+// True when the team reached the target; false when the merge ended early.
+bool merge_steps(DiskLock& target) {
+    if (choose_merge_paths() != 0) return false;
+    if (switch_to_disk(MergeDisk::from) != 0) return false;
 
     set_colour(15, 1);
     const int window = open_window(1, 15, 4, 65);
@@ -342,26 +351,27 @@ void merge_steps(DiskLock& target) {
     window_print(window, "         Select TEAM for MERGE ");
     const int picked = pick_team();
     close_window(window);
-    if (picked < 1) return;
-    if (read_merge_source() != 0) return;
+    if (picked < 1) return false;
+    if (read_merge_source() != 0) return false;
 
-    if (switch_to_disk(MergeDisk::to) != 0) return;
-    if (lock_target_disk(target) != 0) return;
-    if (choose_merge_target() != 0) return;
+    if (switch_to_disk(MergeDisk::to) != 0) return false;
+    if (lock_target_disk(target) != 0) return false;
+    if (choose_merge_target() != 0) return false;
     // Nothing has been written to either disk until every check has passed.
-    if (check_merge_target() != 0) return;
+    if (check_merge_target() != 0) return false;
     src().tslot = allocate_tslot();
     if (src().tslot == 0) {
         message_box(" no more team slots available ");
-        return;
+        return false;
     }
     renumber_merge_team();
     if (match_rating_columns() != 0) {
         message_box(" TARGET DISK NOW CORRUPT! ");
-        return;
+        return false;
     }
     write_merge_target();
     rebuild_sort_indexes();
+    return true;
 }
 
 }  // namespace
@@ -369,9 +379,13 @@ void merge_steps(DiskLock& target) {
 void merge_team() {
     shell_state.screen_mode = 6;
     reset_merge_state();
+    merge_path_state.start_directory = dos::current_directory();
     DiskLock target;  // the TO disk's, once taken
-    merge_steps(target);
-    hold_disk_after_merge(target);
+    // Only a completed merge leaves the program on the TO disk.
+    if (merge_steps(target))
+        hold_disk_after_merge(target);
+    else
+        return_to_start_disk();
 }
 
 }  // namespace td

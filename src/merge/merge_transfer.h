@@ -44,9 +44,10 @@ void merge_team();
 // message when the league structure or the team's records are damaged.
 int read_merge_source();
 // On the TO disk: the league, conference and division the team goes to. 0, or -1 when
-// the user left with Esc or the conference has no division.
+// the user left the league list with Esc.
 int choose_merge_target();
-// The division index 0..3, or -1 on Esc.
+// The division index 0..3 of the chosen conference, or -1 on Esc or (with a message) when
+// the conference has no division.
 int choose_target_division();
 // The checks the target must pass before anything is written to it: 0, or -1 with a
 // message.

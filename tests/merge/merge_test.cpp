@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/main_menu.h"
 #include "disk/blank_disk.h"
 #include "disk/disk_files.h"
 #include "disk/disk_hold.h"
@@ -392,10 +393,11 @@ TEST(Merge, EveryRefusalLeavesBothDisksAsTheyWere) {
          " No team disk in target"},
         {"Esc at the target league", nullptr,
          key_script({Enter, "target", Enter, " ", Enter, Enter, Enter, " ", Esc}), ""},
-        {"Esc at the target conference", nullptr,
-         key_script({Enter, "target", Enter, " ", Enter, Enter, Enter, " ", Enter, Esc}), ""},
-        {"Esc at the target division", nullptr,
-         key_script({Enter, "target", Enter, " ", Enter, Enter, Enter, " ", Enter, Enter, Esc}),
+        {"Esc back from the target conference", nullptr,
+         key_script({Enter, "target", Enter, " ", Enter, Enter, Enter, " ", Enter, Esc, Esc}), ""},
+        {"Esc back from the target division", nullptr,
+         key_script(
+             {Enter, "target", Enter, " ", Enter, Enter, Enter, " ", Enter, Enter, Esc, Esc, Esc}),
          ""},
         {"a full division",
          [](TwoDisks& d) {
@@ -520,79 +522,279 @@ TEST(MergePaths, TheDivisionMenuOffersTheDivisionsThatExist) {
 namespace td::test {
 namespace {
 
-// The disk another program holds, and where the merge leaves this program and its lock.
-TEST(MergeLock, TheLockFollowsTheDiskTheProgramIsLeftOn) {
-    enum Place { from_disk, to_disk };
+// A merge of the FROM disk's first team onto a TO disk laid out by `to`, run in a session
+// of its own with these keys after the TO disk's prompt.
+struct TargetRun {
+    Session s;
+    TwoDisks d{s, DiskPlan{.players = 3, .rosters = {{1, 2, 3}}},
+               DiskPlan{.players = 2, .rosters = {}}};
+    TargetRun(const DiskBuilder& to, std::initializer_list<KeyItem> target_keys) {
+        d.to.write("LEAGUE", to.league_bytes);
+        s.keys({Enter, "target", Enter, " ", Enter, Enter, Enter, " "});
+        for (const Keystroke& k : key_script(target_keys)) s.keys({k});
+    }
+    Outcome run() {
+        return s.run([] { merge_team(); }).outcome;
+    }
+};
+
+// The TO disk: league 3 alone, its conference 1 empty and its conference 2 with
+// one division. The FROM disk's pick leaves conference 1 remembered.
+TEST(MergeTarget, AConferenceAfterAnEmptyPlaceIsHighlightedAndTaken) {
+    DiskBuilder to;
+    to.league(3, "Third").conference(3, 2, "West").division(3, 2, 1, "Coast");
+    {
+        // Enter on the empty league 1 is ignored; 3 takes the league.
+        TargetRun r(to, {Enter, "3", Enter});
+        ASSERT_EQ(r.run(), Outcome::script_ended);
+        EXPECT_EQ(r.s.text(15, 38, 4), "West") << r.s.screen_dump();
+        EXPECT_TRUE(r.s.colours(15, 38, 4, 15, 6)) << "the conference the league has is lit";
+        EXPECT_EQ(r.s.row_text(3), std::string(80, ' '));
+        EXPECT_EQ(r.s.text(16, 1, 5), "Coast");
+    }
+    {
+        // Space and the arrows keep it, there being no other conference.
+        TargetRun r(to, {"3", Enter, Space, Down, Up});
+        ASSERT_EQ(r.run(), Outcome::script_ended);
+        EXPECT_TRUE(r.s.colours(15, 38, 4, 15, 6)) << r.s.screen_dump();
+    }
+    TargetRun r(to, {"3", Enter, Space, Enter, "1"});
+    ASSERT_EQ(r.run(), Outcome::returned) << r.s.screen_dump();
+    const std::vector<uint8_t> league = r.d.to.file("LEAGUE");
+    EXPECT_EQ(league[division_at(3, 2, 1) + 1], 1);
+    EXPECT_EQ(le16_at(league, place_at(3, 2, 1, 1)), 1);
+    EXPECT_EQ(r.d.to.file("PLAYERS").size(), 5u * 80);
+}
+
+// The target steps go back one level at a time, as the picker's do; a conference without
+// a division says so and stays at the overview.
+TEST(MergeTarget, TheStepsGoBackAsThePickersDo) {
+    DiskBuilder to;
+    to.league(1, "Alpha").conference(1, 1, "East").conference(1, 2, "West");
+    to.division(1, 2, 2, "Coast");  // West's division 1 is empty
+    {
+        TargetRun r(to, {Enter, Enter});
+        ASSERT_EQ(r.run(), Outcome::script_ended);
+        EXPECT_NE(r.s.find(" This conference has no division to put the team in ").first, 0)
+            << r.s.screen_dump();
+    }
+    {
+        // After the message the overview is back; West, then Esc at its divisions.
+        TargetRun r(to, {Enter, Enter, "x", Space, Enter, Esc});
+        ASSERT_EQ(r.run(), Outcome::script_ended);
+        EXPECT_EQ(r.s.text(15, 38, 4), "West") << r.s.screen_dump();
+        EXPECT_TRUE(r.s.colours(15, 38, 4, 15, 6));
+        EXPECT_NE(r.s.find("[ESC] to leagues").first, 0);
+    }
+    {
+        TargetRun r(to, {Enter, Enter, "x", Space, Enter, Esc, Esc});
+        ASSERT_EQ(r.run(), Outcome::script_ended);
+        EXPECT_NE(r.s.find("[1-6,").first, 0) << "back at the leagues\n" << r.s.screen_dump();
+        EXPECT_NE(r.s.find("Select TARGET league/conf/div").first, 0);
+    }
+    // In again to West (remembered) and its division 2; 1 is not taken.
+    TargetRun r(to, {Enter, Enter, "x", Space, Enter, Esc, Esc, Enter, Enter, "1", "2"});
+    ASSERT_EQ(r.run(), Outcome::returned) << r.s.screen_dump();
+    EXPECT_EQ(r.s.keys_left(), 0u);
+    const std::vector<uint8_t> league = r.d.to.file("LEAGUE");
+    EXPECT_EQ(league[division_at(1, 2, 2) + 1], 1);
+    EXPECT_EQ(le16_at(league, place_at(1, 2, 2, 1)), 1);
+}
+
+// The disk prompt names the directory an empty path stands for: the start disk's.
+TEST(MergePaths, TheDiskPromptNamesTheStartDiskForAnEmptyPath) {
+    const std::string lead = "Make sure your TARGET/TO team disk is located in ";
+    const std::string words = lead.substr(0, lead.size() - 1);  // as the row is trimmed
+    const std::string long_dir = "/" + std::string(99, 'd');
     struct Case {
-        const char* what;
-        std::vector<Keystroke> keys;  // a box's key last when there is a message
-        bool target_held_elsewhere;   // another program holds the "target" directory
-        Place left_on;                // where the program is and what it holds afterwards
-        const char* message;          // "" for none
-        bool written;                 // the team reached the target
+        std::string path, start, row11, row12;
     };
-    const std::vector<Case> cases = {
-        {"a completed merge", merge_keys("target"), false, to_disk, "", true},
-        {"Esc at the TO path", key_script({Enter, Esc}), false, from_disk, "", false},
-        {"Esc at the target league",
-         key_script({Enter, "target", Enter, " ", Enter, Enter, Enter, " ", Esc}), false, to_disk,
-         "", false},
-        {"a TO disk in use",
-         key_script({Enter, "target", Enter, " ", Enter, Enter, Enter, " ", "x"}), true, from_disk,
-         " The TO disk is in use by another program: not merged ", false},
-        // "target" is the FROM disk here: a merge left there holds it, unless it is in use.
-        {"Esc at the FROM disk's team", key_script({"target", Enter, Enter, " ", Esc}), false,
-         to_disk, "", false},
-        {"Esc at the team of a FROM disk in use",
-         key_script({"target", Enter, Enter, " ", Esc, "x"}), true, from_disk,
-         " The FROM disk is in use: back to the disk before ", false},
+    const Case cases[] = {
+        {"", "/tmp/a", lead + "/tmp/a", ""},
+        {"   ", "/tmp/a", lead + "/tmp/a", ""},
+        {"", "/tmp/" + std::string(30, 'x'), words, "/tmp/" + std::string(30, 'x')},
+        {"", long_dir, words, "..." + long_dir.substr(long_dir.size() - 65)},
+        {"  ../disk2", "/tmp/a", lead + "  ../disk2", ""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const DiskPlan from{.players = 3, .stat_records = 1, .rosters = {{1, 2, 3}}};
-        const DiskPlan to{.players = 2, .rosters = {{1}}};
-        // The same start for each run: the program holds the disk it started on.
-        auto start = [&](Session& s, std::unique_ptr<TwoDisks>& d,
-                         std::unique_ptr<OtherProgram>& other) {
-            d = std::make_unique<TwoDisks>(s, from, to);
-            if (c.target_held_elsewhere) {
-                other = std::make_unique<OtherProgram>(d->to.dir);
-                ASSERT_EQ(other->outcome(), DiskLock::Outcome::taken);
-            }
-            ASSERT_TRUE(hold_current_disk());
+        Session s;
+        merge_path_state.to_path = c.path;
+        merge_path_state.start_directory = c.start;
+        ASSERT_EQ(s.run([] { switch_to_disk(MergeDisk::to); }).outcome, Outcome::script_ended);
+        auto trimmed = [&](int row) {
+            std::string text = s.text(row, 6, 69);
+            return text.substr(0, text.find_last_not_of(' ') + 1);
         };
+        EXPECT_EQ(trimmed(11), c.row11) << c.start;
+        EXPECT_EQ(trimmed(12), c.row12) << c.start;
+        EXPECT_TRUE(s.colours(11, 6, 69, 15, 9));
+    }
+}
+
+// The disk the program starts on (the session's), a FROM disk in "other" and a TO disk in
+// "target", each with one team, and the program holding the start disk.
+struct ThreeDisks {
+    DiskDir start, from, to;
+    DiskBuilder start_builder, from_builder, to_builder;
+    explicit ThreeDisks(const Session& s)
+        : start{s.dir(), s.disk_number()},
+          from{s.dir() + "/other", 1002},
+          to{s.dir() + "/target", 1990} {
+        make_disk(start, DiskPlan{.players = 2, .rosters = {{1, 2}}}, start_builder);
+        make_disk(from, DiskPlan{.players = 3, .stat_records = 1, .rosters = {{1, 2, 3}}},
+                  from_builder);
+        make_disk(to, DiskPlan{.players = 2, .rosters = {{1}}}, to_builder);
+    }
+    const DiskDir& named(int which) const { return which == 0 ? start : which == 1 ? from : to; }
+};
+
+std::string bottom_row(const DiskDir& d) {
+    return "Team disk " + std::to_string(d.number) + " in " + d.dir;
+}
+
+// An empty TO path is the disk the merge started on, not the FROM disk it went to.
+TEST(MergeDisks, AnEmptyToPathIsTheDiskTheMergeStartedOn) {
+    {
+        Session s;
+        ThreeDisks d(s);
+        s.keys({"other", Enter, Enter, " ", Enter, Enter, Enter});
+        ASSERT_EQ(s.run([] { merge_team(); }).outcome, Outcome::script_ended);
+        EXPECT_EQ(s.text(11, 6, 49), "Make sure your TARGET/TO team disk is located in ")
+            << s.screen_dump();
+        EXPECT_EQ(s.text(12, 6, static_cast<int>(d.start.dir.size())), d.start.dir);
+    }
+    Session s;
+    ThreeDisks d(s);
+    ASSERT_TRUE(hold_current_disk());
+    const auto from_before = d.from.all();
+    s.keys({"other", Enter, Enter, " ", Enter, Enter, Enter, " ", Enter, Enter, "1"});
+    ASSERT_EQ(s.run([] { merge_team(); }).outcome, Outcome::returned) << s.screen_dump();
+    EXPECT_EQ(d.start.file("PLAYERS").size(), 5u * 80) << "the team came onto the start disk";
+    EXPECT_EQ(d.from.all(), from_before);
+    EXPECT_EQ(fs::current_path(), fs::path(d.start.dir));
+    EXPECT_EQ(lock_from_another_process(d.start.dir), DiskLock::Outcome::in_use);
+    EXPECT_EQ(lock_from_another_process(d.from.dir), DiskLock::Outcome::taken);
+}
+
+// Where a merge leaves the program: on the TO disk, holding its lock, after a completed
+// merge; back on the disk it started on, holding that one's lock, after every early end.
+// The menu's bottom row names the disk.
+TEST(MergeDisks, EveryEarlyEndGoesBackToTheStartDiskAndItsLock) {
+    enum { start_disk, from_disk, to_disk };
+    struct Case {
+        const char* what;
+        std::function<void(ThreeDisks&)> damage;
+        std::vector<Keystroke> keys;  // a box's key last when there is a message
+        bool to_held_elsewhere;       // another program holds the TO disk
+        const char* message;          // "" for none
+    };
+    // The keys after the two paths: the FROM disk's prompt, its team, the TO disk's prompt,
+    // then the target's league, conference and division.
+    auto after_paths = [](std::initializer_list<KeyItem> rest) {
+        std::vector<Keystroke> keys = key_script({"other", Enter, "target", Enter});
+        const std::vector<Keystroke> more = key_script(rest);
+        keys.insert(keys.end(), more.begin(), more.end());
+        return keys;
+    };
+    const std::vector<Keystroke> whole =
+        after_paths({" ", Enter, Enter, Enter, " ", Enter, Enter, "1"});
+    auto then = [&](const char* key) {
+        std::vector<Keystroke> keys = whole;
+        keys.push_back(char_key(static_cast<uint8_t>(*key)));
+        return keys;
+    };
+    const std::vector<Case> cases = {
+        {"Esc at the FROM path", nullptr, key_script({Esc}), false, ""},
+        {"Esc at the TO path", nullptr, key_script({"other", Enter, Esc}), false, ""},
+        {"Esc at the FROM disk", nullptr, after_paths({Esc}), false, ""},
+        {"Esc at the team on the FROM disk", nullptr, after_paths({" ", Esc}), false, ""},
+        {"Esc at the TO disk", nullptr, after_paths({" ", Enter, Enter, Enter, Esc}), false, ""},
+        {"Esc at the target league", nullptr, after_paths({" ", Enter, Enter, Enter, " ", Esc}),
+         false, ""},
+        {"Esc from the target division up to the merge's end", nullptr,
+         after_paths({" ", Enter, Enter, Enter, " ", Enter, Enter, Esc, Esc, Esc}), false, ""},
+        {"a TO directory that cannot be entered", nullptr,
+         key_script({"other", Enter, "nowhere", Enter, " ", Enter, Enter, Enter, " ", "x"}), false,
+         " ERROR - changing directory "},
+        {"a refusal: the FROM roster has a gap",
+         [](ThreeDisks& d) {
+             std::vector<uint8_t> t = d.from.file("TEAMS");
+             t.at(426 + 2) = 0;
+             d.from.write("TEAMS", t);
+         },
+         after_paths({" ", Enter, Enter, Enter, "x"}), false, " The team's roster has gaps"},
+        {"a full division",
+         [](ThreeDisks& d) {
+             for (int i = 0; i < 7; ++i) d.to_builder.team(1, 1, 1, "More", std::to_string(i));
+             d.to.write("LEAGUE", d.to_builder.league_bytes);
+             d.to.write("TSLOTS", d.to_builder.tslot_bytes);
+         },
+         then("x"), false, "Target Division is Full!"},
+        {"a damaged file: the TO disk's RPKCOL",
+         [](ThreeDisks& d) {
+             std::vector<uint8_t> r = d.to.file("RPKCOL");
+             r.push_back(0);
+             d.to.write("RPKCOL", r);
+         },
+         then("x"), false, " RPKCOL file was already corrupt! "},
+        {"no free tslot on the TO disk",
+         [](ThreeDisks& d) { d.to.write("TSLOTS", std::vector<uint8_t>(150, 1)); }, then("x"),
+         false, " no more team slots available "},
+        {"a TO disk in use", nullptr, after_paths({" ", Enter, Enter, Enter, " ", "x"}), true,
+         " The TO disk is in use by another program: not merged "},
+    };
+    // The same start for each run: the program holds the disk it started on.
+    auto start = [](const Case& c, ThreeDisks& d, std::unique_ptr<OtherProgram>& other) {
+        if (c.damage) c.damage(d);
+        if (c.to_held_elsewhere) {
+            other = std::make_unique<OtherProgram>(d.to.dir);
+            ASSERT_EQ(other->outcome(), DiskLock::Outcome::taken);
+        }
+        ASSERT_TRUE(hold_current_disk());
+    };
+    auto check = [&](const Case& c, bool completed) {
+        SCOPED_TRACE(c.what);
         if (*c.message) {
             // Stopped at the message box, which waits for the last key.
             Session s;
-            std::unique_ptr<TwoDisks> d;
+            ThreeDisks d(s);
             std::unique_ptr<OtherProgram> other;
-            start(s, d, other);
-            run_merge(s, std::vector<Keystroke>(c.keys.begin(), c.keys.end() - 1));
+            start(c, d, other);
+            for (size_t k = 0; k + 1 < c.keys.size(); ++k) s.keys({c.keys[k]});
+            ASSERT_EQ(s.run([] { merge_team(); }).outcome, Outcome::script_ended);
             EXPECT_NE(s.find(c.message).first, 0) << s.screen_dump();
         }
         Session s;
-        std::unique_ptr<TwoDisks> d;
+        ThreeDisks d(s);
         std::unique_ptr<OtherProgram> other;
-        start(s, d, other);
-        const auto from_before = d->from.all(), to_before = d->to.all();
-        ASSERT_EQ(run_merge(s, c.keys).outcome, Outcome::returned) << s.screen_dump();
+        start(c, d, other);
+        const auto start_before = d.start.all(), from_before = d.from.all(), to_before = d.to.all();
+        for (const Keystroke& k : c.keys) s.keys({k});
+        ASSERT_EQ(s.run([] { merge_team(); }).outcome, Outcome::returned) << s.screen_dump();
         EXPECT_EQ(s.keys_left(), 0u);
+        ASSERT_EQ(s.run([] { main_menu(); }).outcome, Outcome::script_ended);
 
-        const DiskDir& on = c.left_on == to_disk ? d->to : d->from;
-        const DiskDir& off = c.left_on == to_disk ? d->from : d->to;
-        EXPECT_EQ(fs::current_path(), fs::path(on.dir));
-        EXPECT_EQ(lock_from_another_process(on.dir), DiskLock::Outcome::in_use);
-        if (!c.target_held_elsewhere) {
-            EXPECT_EQ(lock_from_another_process(off.dir), DiskLock::Outcome::taken)
-                << "the disk left behind is free";
+        const int on = completed ? to_disk : start_disk;
+        const DiskDir& here = d.named(on);
+        EXPECT_EQ(fs::current_path(), fs::path(here.dir));
+        EXPECT_EQ(s.text(25, 1, 80),
+                  bottom_row(here) + std::string(80 - bottom_row(here).size(), ' '));
+        EXPECT_EQ(lock_from_another_process(here.dir), DiskLock::Outcome::in_use);
+        for (int other_disk : {start_disk, from_disk, to_disk}) {
+            if (other_disk == on || (other_disk == to_disk && c.to_held_elsewhere)) continue;
+            EXPECT_EQ(lock_from_another_process(d.named(other_disk).dir), DiskLock::Outcome::taken)
+                << "disk " << other_disk << " is free";
         }
-        EXPECT_EQ(d->from.all(), from_before);
-        if (c.written) {
-            EXPECT_EQ(d->to.file("PLAYERS").size(), 5u * 80);
+        EXPECT_EQ(d.start.all(), start_before);
+        EXPECT_EQ(d.from.all(), from_before);
+        if (completed) {
+            EXPECT_EQ(d.to.file("PLAYERS").size(), 5u * 80);
         } else {
-            EXPECT_EQ(d->to.all(), to_before);
+            EXPECT_EQ(d.to.all(), to_before);
         }
-    }
+    };
+    check({"a completed merge", nullptr, whole, false, ""}, true);
+    for (const Case& c : cases) check(c, false);
 }
 
 }  // namespace
