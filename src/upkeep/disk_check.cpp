@@ -103,11 +103,14 @@ private:
     void note_missing_kinds(int tslot, const TeamRecord& team);
     void check_players();
     void check_indexes();
+    // What names the record of the file: a place, a roster, a player; empty for nothing.
+    std::string named_by(const std::string& base, int64_t record);
 
     std::map<std::string, Contents> files_;
     std::vector<Finding> findings_;
     std::array<std::vector<std::string>, max_tslots + 1> named_by_{};  // places naming each
-    std::map<int, int> roster_of_;  // pindex to the first tslot whose roster holds him
+    std::map<int, int> roster_of_;     // pindex to the first tslot whose roster holds him
+    std::map<int64_t, int> rostered_;  // every number a roster names, to its first tslot
     int64_t players_ = 0;
     // LEAGUE holds every place: a tslot no place names may be given back. A short or
     // missing LEAGUE has lost places that may name any tslot.
@@ -124,18 +127,46 @@ std::vector<Finding> Checker::run() {
     // A LEAGUE of the wrong length is read as far as it goes, as the program reads it.
     if (files_["LEAGUE"].present) check_league();
     league_whole_ = files_["LEAGUE"].bytes.size() >= static_cast<size_t>(league_file_size);
-    // A partial TEAMS record that a place names still holds that team's names and more.
-    for (Finding& f : findings_)
-        if (f.mend == Mend::cut_partial_record && f.file == disk_file_name("TEAMS") && f.record &&
-            *f.record <= max_tslots && !named_by_[static_cast<size_t>(*f.record)].empty()) {
-            f.mend = Mend::none;
-            f.message += "; " + named_by_[static_cast<size_t>(*f.record)].front() + " names it";
-        }
     if (files_["TSLOTS"].present) check_tslots();
     if (files_["TEAMS"].present && files_["PLAYERS"].present) check_teams();
     check_players();
     if (files_["PLAYERS"].present) check_indexes();
+    // A partial record that something names still holds what the program reads of it: it
+    // is left for a person, not cut.
+    for (Finding& f : findings_) {
+        if (f.mend != Mend::cut_partial_record || !f.record) continue;
+        const std::string by = named_by(f.file.substr(0, f.file.find('.')), *f.record);
+        if (by.empty()) continue;
+        f.mend = Mend::none;
+        f.message += "; " + by + " names it";
+    }
     return std::move(findings_);
+}
+
+std::string Checker::named_by(const std::string& base, int64_t record) {
+    if (base == "TEAMS") {
+        if (record > max_tslots || named_by_[static_cast<size_t>(record)].empty()) return "";
+        return named_by_[static_cast<size_t>(record)].front();
+    }
+    if (base == "PLAYERS") {
+        const auto it = rostered_.find(record);
+        return it == rostered_.end() ? "" : "the roster of tslot " + std::to_string(it->second);
+    }
+    const auto& bytes = files_["PLAYERS"].bytes;
+    for (int64_t n = 1; n <= players_; ++n) {
+        PlayerRecord r;
+        std::copy_n(bytes.begin() + static_cast<ptrdiff_t>(n - 1) * player_record_size,
+                    player_record_size, r.bytes.begin());
+        bool names = false;
+        if (base == "RPKCOL")
+            for (int row = 0; row < rpkcol_rows; ++row)
+                names = names || (r.rpkcol_ref(row) & 0xFFFF) == record;
+        for (int kind = 0; kind < stat_kinds; ++kind)
+            names = names || (base == stat_files[static_cast<size_t>(kind)].base &&
+                              (r.stat_ref(kind) & 0xFFFF) == record);
+        if (names) return "player " + std::to_string(n);
+    }
+    return "";
 }
 
 void Checker::check_lengths() {
@@ -308,6 +339,7 @@ void Checker::check_team(int tslot, TeamRecord team) {
         const int p = team.roster_player(k) & 0xFFFF;  // a player number, unsigned
         if (p == 0) continue;
         ++held;
+        rostered_.emplace(p, tslot);
         const std::string at =
             "roster place " + std::to_string(k) + " names player " + std::to_string(p);
         if (p < 1 || p > players_) {

@@ -352,6 +352,14 @@ TEST(DiskRepair, NeverMakesADiskWorse) {
          [](Session& s) { edit(s, "TEAMS", [](auto& b) { b.resize(team(32) + 300); }); },
          {},
          {"TEAMS.001: record 32: partial record", "TEAMS.001: record 32: no such record"}},
+        {"a partial statistics record that a player names is kept",
+         1000,
+         // The last ST_PK record, which is player 957's, cut in half.
+         [](Session& s) { edit(s, "ST_PK", [](auto& b) { b.resize(b.size() - 16); }); },
+         {},
+         {"ST_PK.001: record 32: partial record: the file is 1008 bytes, 16 past its last whole "
+          "32-byte record; player 957 names it",
+          "PLAYERS.001: record 957: statistics record 32 is past the 31 records of ST_PK.001"}},
         {"an index that cannot be written leaves the other mends made",
          1000,
          [](Session& s) {
