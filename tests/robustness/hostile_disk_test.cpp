@@ -354,8 +354,8 @@ TEST_F(HostileDisk, RandomDisksThroughEveryScreen) {
     }
 }
 
-// Repair never makes a damaged demo disk worse: it never ends through the program's
-// fatal paths, no team record that the check found sound before it differs after it, no
+// Repair never makes a damaged demo disk, or a random one, worse: it never ends through the
+// program's fatal paths, no team record that the check found sound before it differs after it, no
 // tslot in use that a place names is free after it, what it leaves is what the check
 // then finds, and a second repair has nothing to mend. A fifth of the runs of the other
 // tests, each a check, a repair, a check and a repair.
@@ -364,9 +364,12 @@ TEST_F(HostileDisk, RepairNeverMakesADamagedDiskWorse) {
     for (int run = 0; run < repair_runs; ++run) {
         const uint64_t seed = first_seed() + 200000 + static_cast<uint64_t>(run);
         Random rng(seed);
-        DiskImage disk = demo_disk();
-        current_case =
-            "repair of a damaged demo disk, seed " + std::to_string(seed) + ":" + damage(disk, rng);
+        // Every fourth a disk of random files.
+        const bool random = run % 4 == 3;
+        DiskImage disk = random ? random_disk(rng) : demo_disk();
+        current_case = random ? "repair of a random disk, seed " + std::to_string(seed)
+                              : "repair of a damaged demo disk, seed " + std::to_string(seed) +
+                                    ":" + damage(disk, rng);
         SCOPED_TRACE(current_case);
         if (std::getenv("TEAMDISK_ROBUSTNESS_VERBOSE"))
             std::fprintf(stderr, "%s\n", current_case.c_str());
