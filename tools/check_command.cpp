@@ -18,14 +18,21 @@ constexpr int not_a_team_disk = 2;
 void add_check_command(CLI::App& app) {
     auto directory = std::make_shared<std::string>();
     auto json = std::make_shared<bool>(false);
+    auto notes = std::make_shared<bool>(false);
     CLI::App* cmd = app.add_subcommand("check", "list what is wrong with the team disk in DIR");
     cmd->footer(
-        "Reads every file of the team disk in DIR, changing nothing, and prints one finding a "
-        "line: FILE: record N: what is wrong. Exit status 0 for a sound disk, 1 when something "
-        "is wrong, 2 when DIR holds no team disk.");
+        "Reads every file of the team disk in DIR, changing nothing, and prints one error a "
+        "line: FILE: record N (City Nickname): what is wrong. Notes, true of a disk the "
+        "program's own functions made (a player on several rosters, incomplete units, a team "
+        "without a quarterback, kicker or punter), are printed only with --notes. Exit status "
+        "0 when there is no error (notes alone included), 1 when there is one, 2 when DIR "
+        "holds no team disk.");
     cmd->add_option("DIR", *directory, "the team disk's directory")->required();
-    cmd->add_flag("--json", *json, "print the findings as one JSON array");
-    cmd->callback([directory, json] {
+    cmd->add_flag("--json", *json,
+                  "print the findings, notes included, as one JSON array; each has a "
+                  "\"severity\" of \"error\" or \"note\"");
+    cmd->add_flag("--notes", *notes, "print the notes as well as the errors");
+    cmd->callback([directory, json, notes] {
         if (!holds_team_disk(*directory)) {
             std::fprintf(stderr, "teamdisk-util: %s holds no team disk\n", directory->c_str());
             exit_status = not_a_team_disk;
@@ -39,11 +46,13 @@ void add_check_command(CLI::App& app) {
                 return;
             }
             const std::vector<Finding> findings = check_disk();
-            found = !findings.empty();
+            found = any_error(findings);
             if (*json) {
                 std::printf("%s\n", findings_json(findings).dump(2).c_str());
             } else {
-                for (const Finding& f : findings) std::printf("%s\n", finding_line(f).c_str());
+                for (const Finding& f : findings)
+                    if (f.severity == Severity::error || *notes)
+                        std::printf("%s\n", finding_line(f).c_str());
             }
         });
         if (!usable) {

@@ -12,10 +12,15 @@ void add_repair_command(CLI::App& app) {
     auto directory = std::make_shared<std::string>();
     CLI::App* cmd = app.add_subcommand("repair", "mend what can be mended on the team disk in DIR");
     cmd->footer(
-        "Gives back tslots in use that no team place names, cuts partial records off the ends "
-        "of files, recomputes the teams' locator summaries and rebuilds the sort indexes. "
-        "Everything else is left as it was and listed for a person to look at. Exit status 0 "
-        "when nothing is left, 1 otherwise, 2 when DIR holds no team disk.");
+        "Gives back tslots in use that no team place names, cuts partial records that "
+        "nothing names off the ends of files, completes a LOCATORS shorter than PLAYERS, "
+        "recomputes the teams' locator "
+        "summaries and rebuilds the sort indexes. It never makes a disk worse: a team record "
+        "whose own tslot byte is wrong is not written, and no tslot is given back while "
+        "LEAGUE is short. Every mend made is printed; one that cannot be made is listed and "
+        "the others go on. Every other error is left as it was and listed for a person to "
+        "look at (notes are not listed: see check --notes). Exit status 0 when no error is "
+        "left and every mend was made, 1 otherwise, 2 when DIR holds no team disk.");
     cmd->add_option("DIR", *directory, "the team disk's directory")->required();
     cmd->callback([directory] {
         bool left = false;
@@ -24,9 +29,11 @@ void add_repair_command(CLI::App& app) {
                 const RepairReport report = repair_disk();
                 for (const std::string& line : report.done) std::printf("%s\n", line.c_str());
                 if (report.done.empty()) std::printf("nothing to mend\n");
+                for (const std::string& line : report.failed)
+                    std::printf("not done, needs a person: %s\n", line.c_str());
                 for (const Finding& f : report.left)
                     std::printf("left as it was, needs a person: %s\n", finding_line(f).c_str());
-                left = !report.left.empty();
+                left = !report.left.empty() || !report.failed.empty();
             });
         });
         if (exit_status == 0 && left) exit_status = 1;

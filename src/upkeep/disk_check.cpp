@@ -17,6 +17,7 @@
 #include "disk/team_slots.h"
 #include "platform/bytes.h"
 #include "platform/dos.h"
+#include "platform/program_end.h"
 #include "units/unit_definitions.h"
 
 namespace td {
@@ -39,6 +40,14 @@ Contents read_whole(const std::string& name) {
 }
 
 }  // namespace
+
+std::string team_display_name(const TeamRecord& team) {
+    if (team.city().empty() && team.nickname().empty()) return {};
+    std::string name = std::string(team.city()) + " " + std::string(team.nickname());
+    for (char& ch : name)
+        if (static_cast<unsigned char>(ch) < 32 || static_cast<unsigned char>(ch) > 126) ch = '?';
+    return name;
+}
 
 int record_size_of(const std::string& base) {
     if (base == "TEAMS") return team_record_size;
@@ -64,22 +73,48 @@ public:
 
 private:
     void add(const char* base, std::optional<int64_t> record, std::string message,
-             Mend mend = Mend::none) {
-        findings_.push_back({disk_file_name(base), record, std::move(message), mend});
+             Mend mend = Mend::none, Severity severity = Severity::error) {
+        findings_.push_back({disk_file_name(base), record, std::move(message), mend, severity, {}});
+    }
+    // A finding in the team record of the tslot, named by its city and nickname.
+    void add_team(int tslot, std::string message, Mend mend = Mend::none,
+                  Severity severity = Severity::error) {
+        add("TEAMS", tslot, std::move(message), mend, severity);
+        findings_.back().team = team_display_name(record_of(tslot));
+    }
+    void note_team(int tslot, std::string message) {
+        add_team(tslot, std::move(message), Mend::none, Severity::note);
+    }
+    // The record of the tslot as TEAMS holds it; all zeros past its end.
+    TeamRecord record_of(int tslot) {
+        TeamRecord team;
+        const auto& bytes = files_["TEAMS"].bytes;
+        const size_t at = static_cast<size_t>(tslot - 1) * team_record_size;
+        if (tslot >= 1 && at + team_record_size <= bytes.size())
+            std::copy_n(bytes.begin() + static_cast<ptrdiff_t>(at), team_record_size,
+                        team.bytes.begin());
+        return team;
     }
     void check_lengths();
     void check_league();
     void check_tslots();
     void check_teams();
     void check_team(int tslot, TeamRecord team);
+    void note_missing_kinds(int tslot, const TeamRecord& team);
     void check_players();
     void check_indexes();
+    // What names the record of the file: a place, a roster, a player; empty for nothing.
+    std::string named_by(const std::string& base, int64_t record);
 
     std::map<std::string, Contents> files_;
     std::vector<Finding> findings_;
     std::array<std::vector<std::string>, max_tslots + 1> named_by_{};  // places naming each
-    std::map<int, int> roster_of_;  // pindex to the first tslot whose roster holds him
+    std::map<int, int> roster_of_;     // pindex to the first tslot whose roster holds him
+    std::map<int64_t, int> rostered_;  // every number a roster names, to its first tslot
     int64_t players_ = 0;
+    // LEAGUE holds every place: a tslot no place names may be given back. A short or
+    // missing LEAGUE has lost places that may name any tslot.
+    bool league_whole_ = false;
 };
 
 std::vector<Finding> Checker::run() {
@@ -89,12 +124,49 @@ std::vector<Finding> Checker::run() {
         if (!files_[file_spec.base].present) add(file_spec.base, std::nullopt, "file is missing");
     players_ = static_cast<int64_t>(files_["PLAYERS"].bytes.size()) / player_record_size;
     check_lengths();
-    if (files_["LEAGUE"].bytes.size() == static_cast<size_t>(league_file_size)) check_league();
+    // A LEAGUE of the wrong length is read as far as it goes, as the program reads it.
+    if (files_["LEAGUE"].present) check_league();
+    league_whole_ = files_["LEAGUE"].bytes.size() >= static_cast<size_t>(league_file_size);
     if (files_["TSLOTS"].present) check_tslots();
     if (files_["TEAMS"].present && files_["PLAYERS"].present) check_teams();
     check_players();
     if (files_["PLAYERS"].present) check_indexes();
+    // A partial record that something names still holds what the program reads of it: it
+    // is left for a person, not cut.
+    for (Finding& f : findings_) {
+        if (f.mend != Mend::cut_partial_record || !f.record) continue;
+        const std::string by = named_by(f.file.substr(0, f.file.find('.')), *f.record);
+        if (by.empty()) continue;
+        f.mend = Mend::none;
+        f.message += "; " + by + " names it";
+    }
     return std::move(findings_);
+}
+
+std::string Checker::named_by(const std::string& base, int64_t record) {
+    if (base == "TEAMS") {
+        if (record > max_tslots || named_by_[static_cast<size_t>(record)].empty()) return "";
+        return named_by_[static_cast<size_t>(record)].front();
+    }
+    if (base == "PLAYERS") {
+        const auto it = rostered_.find(record);
+        return it == rostered_.end() ? "" : "the roster of tslot " + std::to_string(it->second);
+    }
+    const auto& bytes = files_["PLAYERS"].bytes;
+    for (int64_t n = 1; n <= players_; ++n) {
+        PlayerRecord r;
+        std::copy_n(bytes.begin() + static_cast<ptrdiff_t>(n - 1) * player_record_size,
+                    player_record_size, r.bytes.begin());
+        bool names = false;
+        if (base == "RPKCOL")
+            for (int row = 0; row < rpkcol_rows; ++row)
+                names = names || (r.rpkcol_ref(row) & 0xFFFF) == record;
+        for (int kind = 0; kind < stat_kinds; ++kind)
+            names = names || (base == stat_files[static_cast<size_t>(kind)].base &&
+                              (r.stat_ref(kind) & 0xFFFF) == record);
+        if (names) return "player " + std::to_string(n);
+    }
+    return "";
 }
 
 void Checker::check_lengths() {
@@ -112,6 +184,14 @@ void Checker::check_lengths() {
                 add(file_spec.base, std::nullopt,
                     "file is " + std::to_string(size) + " bytes, not " +
                         std::to_string(file_spec.blank_size));
+        } else if (file_spec.base == std::string("LOCATORS") &&
+                   size < players_ * locator_entry_size) {
+            // Every player has an entry; the missing ones are made as the rebuild would.
+            add(file_spec.base, size / rs + 1,
+                "the file is " + std::to_string(size) + " bytes, short of the " +
+                    std::to_string(players_ * locator_entry_size) + " that the " +
+                    std::to_string(players_) + " players of " + disk_file_name("PLAYERS") + " need",
+                Mend::complete_locators);
         } else if (size % rs != 0) {
             add(file_spec.base, size / rs + 1,
                 "partial record: the file is " + std::to_string(size) + " bytes, " +
@@ -127,7 +207,9 @@ void Checker::check_lengths() {
 
 void Checker::check_league() {
     std::array<uint8_t, league_file_size> table{};
-    std::copy(files_["LEAGUE"].bytes.begin(), files_["LEAGUE"].bytes.end(), table.begin());
+    const auto& league_bytes = files_["LEAGUE"].bytes;
+    std::copy_n(league_bytes.begin(), std::min<size_t>(league_bytes.size(), league_file_size),
+                table.begin());
     auto entry = [&](const NamedEntry& e, const std::string& where, int limit, int most,
                      bool parent_exists) {
         if (e.bytes()[0] > 1)
@@ -151,24 +233,26 @@ void Checker::check_league() {
         League league(&table[static_cast<size_t>(l * league_entry_size)]);
         const std::string lw = "league " + std::to_string(l + 1);
         entry(league, lw, league_name_limit, conferences_per_league, true);
+        // The editor creates any place, so a count tells how many entries exist, not which.
+        auto count_entries = [&](const std::string& where, const char* what, int count,
+                                 int existing) {
+            if (count != existing)
+                add("LEAGUE", std::nullopt,
+                    where + ": its " + what + " count is " + std::to_string(count) + " but " +
+                        std::to_string(existing) + " exist");
+        };
+        int conferences = 0;
         for (int c = 0; c < conferences_per_league; ++c) {
             Conference conf = league.conference(c);
             const std::string cw = lw + " conference " + std::to_string(c + 1);
             entry(conf, cw, conference_name_limit, divisions_per_conference, league.exists());
-            if (league.exists() && (c < league.conference_count()) != conf.exists())
-                add("LEAGUE", std::nullopt,
-                    cw + (conf.exists() ? ": exists past" : ": does not exist within") +
-                        " the league's conference count " +
-                        std::to_string(league.conference_count()));
+            conferences += conf.exists() ? 1 : 0;
+            int divisions = 0;
             for (int d = 0; d < divisions_per_conference; ++d) {
                 Division div = conf.division(d);
                 const std::string dw = cw + " division " + std::to_string(d + 1);
                 entry(div, dw, division_name_limit, places_per_division, conf.exists());
-                if (conf.exists() && (d < conf.division_count()) != div.exists())
-                    add("LEAGUE", std::nullopt,
-                        dw + (div.exists() ? ": exists past" : ": does not exist within") +
-                            " the conference's division count " +
-                            std::to_string(conf.division_count()));
+                divisions += div.exists() ? 1 : 0;
                 for (int p = 0; p < places_per_division; ++p) {
                     TeamPlace place = div.place(p);
                     const std::string pw = place_text(l, c, d, p);
@@ -197,7 +281,11 @@ void Checker::check_league() {
                     names.push_back(pw);
                 }
             }
+            if (conf.exists() && conf.division_count() <= divisions_per_conference)
+                count_entries(cw, "division", conf.division_count(), divisions);
         }
+        if (league.exists() && league.conference_count() <= conferences_per_league)
+            count_entries(lw, "conference", league.conference_count(), conferences);
     }
 }
 
@@ -211,7 +299,12 @@ void Checker::check_tslots() {
         if (flag > 1)
             add("TSLOTS", t, "flag is " + std::to_string(flag) + ", not 0 or 1");
         else if (flag == 1 && names.empty())
-            add("TSLOTS", t, "tslot is in use but no team place names it", Mend::give_back_tslot);
+            add("TSLOTS", t,
+                league_whole_
+                    ? "tslot is in use but no team place names it"
+                    : "tslot is in use but no team place of the " + disk_file_name("LEAGUE") +
+                          " that is there names it; the rest of it may",
+                league_whole_ ? Mend::give_back_tslot : Mend::none);
         else if (flag == 0 && !names.empty())
             add("TSLOTS", t, "tslot is free but " + names.front() + " names it");
     }
@@ -236,8 +329,9 @@ void Checker::check_teams() {
 }
 
 void Checker::check_team(int tslot, TeamRecord team) {
-    if (team.tslot() != tslot)
-        add("TEAMS", tslot, "its own tslot byte is " + std::to_string(team.tslot()));
+    // A record whose own tslot byte is wrong would be written at another team's place.
+    const bool own_tslot = team.tslot() == tslot;
+    if (!own_tslot) add_team(tslot, "its own tslot byte is " + std::to_string(team.tslot()));
     int held = 0;
     bool players_sound = true;
     std::set<int> seen;
@@ -245,32 +339,45 @@ void Checker::check_team(int tslot, TeamRecord team) {
         const int p = team.roster_player(k) & 0xFFFF;  // a player number, unsigned
         if (p == 0) continue;
         ++held;
+        rostered_.emplace(p, tslot);
         const std::string at =
             "roster place " + std::to_string(k) + " names player " + std::to_string(p);
         if (p < 1 || p > players_) {
-            add("TEAMS", tslot,
-                at + ", past the " + std::to_string(players_) + " players of PLAYERS");
+            add_team(tslot, at + ", past the " + std::to_string(players_) + " players of PLAYERS");
             players_sound = false;
         } else if (!seen.insert(p).second) {
-            add("TEAMS", tslot, at + ", who is on this roster twice");
+            add_team(tslot, at + ", who is on this roster twice");
             players_sound = false;
         } else if (auto [it, fresh] = roster_of_.emplace(p, tslot); !fresh) {
-            add("TEAMS", tslot,
-                at + ", who is also on the roster of tslot " + std::to_string(it->second));
+            // Duplicated teams share their players.
+            const std::string other = team_display_name(record_of(it->second));
+            note_team(tslot, at + ", who is also on the roster of tslot " +
+                                 std::to_string(it->second) +
+                                 (other.empty() ? "" : " (" + other + ")"));
         }
     }
     if (team.roster_count() != held) {
-        add("TEAMS", tslot,
-            "roster_count is " + std::to_string(team.roster_count()) + " but " +
-                std::to_string(held) + " places hold a player");
+        add_team(tslot, "roster_count is " + std::to_string(team.roster_count()) + " but " +
+                            std::to_string(held) + " places hold a player");
         players_sound = false;
+    } else {
+        // The players stand on places 1..roster_count, with no gap.
+        for (int k = 1; k <= std::min(held, roster_places); ++k)
+            if (team.roster_player(k) == 0) {
+                add_team(tslot, "roster place " + std::to_string(k) +
+                                    " is empty within the roster_count " + std::to_string(held));
+                players_sound = false;
+                break;
+            }
     }
+    if (players_sound) note_missing_kinds(tslot, team);
 
     // The unit and locator rules read the current team and its roster records.
     const TeamRecord kept_team = current_team();
     const RosterState kept_roster = roster_state;
     current_team() = team;
     load_roster();
+    std::vector<int> incomplete;
     for (int u = 1; u <= unit_types; ++u) {
         bool vacant = false;
         for (int s = 1; s <= unit_slots; ++s) {
@@ -281,8 +388,8 @@ void Checker::check_team(int tslot, TeamRecord team) {
             }
             const std::string at = "unit " + std::to_string(u) + " slot " + std::to_string(s);
             if (!place_holds_player(place))
-                add("TEAMS", tslot,
-                    at + " names roster place " + std::to_string(place) + ", which is empty");
+                add_team(tslot,
+                         at + " names roster place " + std::to_string(place) + ", which is empty");
             else if (u <= last_formation_unit) {
                 // The rule is asked as for filling the slot: with the slot vacant.
                 uint8_t* slot = current_team().unit_slot(s, u);
@@ -291,24 +398,69 @@ void Checker::check_team(int tslot, TeamRecord team) {
                 const bool allowed = may_fill_slot(place, s, u).allowed;
                 slot[0] = kept;
                 if (!allowed)
-                    add("TEAMS", tslot,
-                        at + ": the player on roster place " + std::to_string(place) +
-                            " does not qualify");
+                    add_team(tslot, at + ": the player on roster place " + std::to_string(place) +
+                                        " does not qualify");
             }
         }
-        if (vacant) add("TEAMS", tslot, "unit " + std::to_string(u) + " is incomplete");
+        if (vacant) incomplete.push_back(u);
+    }
+    // A team in the middle of its draft has vacant slots: one note for all its units.
+    if (!incomplete.empty()) {
+        std::string units = std::to_string(incomplete.front());
+        for (size_t i = 1; i < incomplete.size(); ++i)
+            units += (i + 1 == incomplete.size() ? " and " : ", ") + std::to_string(incomplete[i]);
+        note_team(tslot, (incomplete.size() == 1 ? "unit " + units + " is incomplete"
+                                                 : "units " + units + " are incomplete"));
     }
 
     // The summaries are only worked out for a roster whose players all stand in PLAYERS.
     if (players_sound && files_["LOCATORS"].present) {
-        redo_locators();
-        if (!std::equal(team.locator_block(0), team.locator_block(0) + 3 * locator_block_size,
-                        current_team().locator_block(0)))
-            add("TEAMS", tslot, "locator summaries differ from what the locators give",
-                Mend::redo_summaries);
+        const uint8_t* kept_blocks = team.locator_block(0);
+        const uint8_t* kept_end = kept_blocks + locator_categories * locator_block_size;
+        bool worked_out = true;
+        try {
+            redo_locators();
+        } catch (const ProgramEnd&) {
+            worked_out = false;  // the roster was vetted above; a guard all the same
+        }
+        // A team made and not yet drafted keeps the zero blocks of its new record: the
+        // summaries are first worked out when a draft settles.
+        const bool undrafted =
+            held == 0 && std::all_of(kept_blocks, kept_end, [](uint8_t b) { return b == 0; });
+        if (worked_out && !undrafted &&
+            !std::equal(kept_blocks, kept_end, current_team().locator_block(0)))
+            add_team(tslot, "locator summaries differ from what the locators give",
+                     own_tslot ? Mend::redo_summaries : Mend::none);
     }
     current_team() = kept_team;
     roster_state = kept_roster;
+}
+
+void Checker::note_missing_kinds(int tslot, const TeamRecord& team) {
+    bool quarterback = false, kicker = false, punter = false;
+    const auto& bytes = files_["PLAYERS"].bytes;
+    for (int k = 1; k <= roster_places; ++k) {
+        const int p = team.roster_player(k) & 0xFFFF;
+        if (p < 1 || p > players_) continue;
+        PlayerRecord r;
+        std::copy_n(bytes.begin() + static_cast<ptrdiff_t>(p - 1) * player_record_size,
+                    player_record_size, r.bytes.begin());
+        for (int i = 1; i <= position_entries; ++i) quarterback |= r.position_code(i) == 5;
+        for (int i = 1; i <= specialty_entries; ++i) {
+            const int code = r.specialty_code(i);
+            kicker |= code >= 1 && code <= 3;  // KO, KA, KB
+            punter |= code == 4 || code == 5;  // PA, PB
+        }
+    }
+    std::vector<std::string> missing;
+    if (!quarterback) missing.push_back("quarterback");
+    if (!kicker) missing.push_back("kicker");
+    if (!punter) missing.push_back("punter");
+    if (missing.empty()) return;
+    std::string text = "no " + missing.front();
+    for (size_t i = 1; i < missing.size(); ++i)
+        text += (i + 1 == missing.size() ? " or " : ", ") + missing[i];
+    note_team(tslot, text + " on the roster");
 }
 
 void Checker::check_players() {
@@ -353,7 +505,9 @@ void Checker::check_indexes() {
         const size_t held = c.bytes.size() / 2;
         std::optional<int64_t> first;
         for (size_t i = 0; i < std::max(held, built.entries.size()) && !first; ++i)
-            if (i >= held || i >= built.entries.size() || le16(&c.bytes[2 * i]) != built.entries[i])
+            // Entries are player numbers: compared as 16 unsigned bits.
+            if (i >= held || i >= built.entries.size() ||
+                le16u(&c.bytes[2 * i]) != built.entries[i])
                 first = static_cast<int64_t>(i + 1);
         if (first)
             add(base, first,
@@ -369,9 +523,20 @@ std::vector<Finding> check_disk() {
     return Checker().run();
 }
 
+bool any_error(const std::vector<Finding>& findings) {
+    return std::any_of(findings.begin(), findings.end(),
+                       [](const Finding& f) { return f.severity == Severity::error; });
+}
+
 std::string finding_line(const Finding& f) {
-    return f.file + ": " + (f.record ? "record " + std::to_string(*f.record) + ": " : "") +
-           f.message;
+    std::string line = f.file + ": ";
+    if (f.record) {
+        line += "record " + std::to_string(*f.record);
+        if (!f.team.empty()) line += " (" + f.team + ")";
+        line += ": ";
+    }
+    if (f.severity == Severity::note) line += "note: ";
+    return line + f.message;
 }
 
 nlohmann::json findings_json(const std::vector<Finding>& findings) {
@@ -379,6 +544,8 @@ nlohmann::json findings_json(const std::vector<Finding>& findings) {
     for (const Finding& f : findings)
         out.push_back({{"file", f.file},
                        {"record", f.record ? nlohmann::json(*f.record) : nlohmann::json(nullptr)},
+                       {"team", f.team.empty() ? nlohmann::json(nullptr) : nlohmann::json(f.team)},
+                       {"severity", f.severity == Severity::error ? "error" : "note"},
                        {"message", f.message}});
     return out;
 }

@@ -1,14 +1,17 @@
 #include "upkeep/disk_repair.h"
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 #include "disk/disk_files.h"
 #include "disk/index_rebuild.h"
 #include "disk/locators.h"
+#include "disk/player_record.h"
 #include "disk/team_file.h"
 #include "disk/team_slots.h"
 #include "platform/dos.h"
+#include "platform/program_end.h"
 
 namespace td {
 
@@ -17,6 +20,16 @@ namespace {
 // The base name whose full name is the finding's file.
 std::string base_of(const Finding& f) {
     return f.file.substr(0, f.file.find('.'));
+}
+
+// Runs one mend; one that ends through the program's fatal paths (a write the disk
+// refuses, a file that cannot be opened) is listed for a person and the others go on.
+void attempt(RepairReport& report, const std::string& what, const std::function<void()>& mend) {
+    try {
+        mend();
+    } catch (const ProgramEnd&) {
+        report.failed.push_back(what + ": could not be made (see the message above)");
+    }
 }
 
 // Cuts the file to its whole records: the bytes before the partial one.
@@ -32,20 +45,107 @@ void cut_partial_record(const Finding& f, std::vector<std::string>& done) {
                    " bytes, the partial record at its end dropped");
 }
 
+// The team records of TEAMS as they stand, at most 150.
+std::vector<TeamRecord> team_records() {
+    std::vector<uint8_t> bytes;
+    read_whole_file(disk_file_name("TEAMS"), bytes);
+    std::vector<TeamRecord> teams;
+    for (size_t at = 0; at + team_record_size <= bytes.size() && teams.size() < max_tslots;
+         at += team_record_size) {
+        teams.emplace_back();
+        std::copy_n(bytes.begin() + static_cast<ptrdiff_t>(at), team_record_size,
+                    teams.back().bytes.begin());
+    }
+    return teams;
+}
+
+// Gives LOCATORS an entry for every player. The entries it holds, a partial last one
+// included, stay as they are; the missing ones are made as the locator rebuild makes
+// them: from the summaries of every team record, the later record winning. Pairs that do
+// not fit the disk, which end the rebuild, are passed over here.
+void complete_locators(std::vector<std::string>& done) {
+    const std::string name = disk_file_name("LOCATORS");
+    std::vector<uint8_t> players_bytes, bytes;
+    read_whole_file(disk_file_name("PLAYERS"), players_bytes);
+    read_whole_file(name, bytes);
+    const size_t players = players_bytes.size() / player_record_size;
+    const size_t full = players * locator_entry_size;
+    if (bytes.size() >= full) return;
+    std::vector<uint8_t> rebuilt(full, 0);
+    for (TeamRecord& team : team_records()) {
+        for (int i = 0; i < locator_categories; ++i) {
+            const uint8_t* block = team.locator_block(i);
+            uint8_t previous = 0;
+            for (int j = 0; j < locator_pairs; ++j) {
+                const int place = block[3 + 2 * j];
+                if (place == 0) break;
+                const uint8_t bound = block[2 + 2 * j];
+                const auto value = static_cast<uint8_t>(bound - previous);
+                previous = bound;
+                const int pindex = place <= roster_places ? team.roster_player(place) : 0;
+                if (pindex < 1 || static_cast<size_t>(pindex) > players) continue;
+                rebuilt[static_cast<size_t>(pindex - 1) * locator_entry_size +
+                        static_cast<size_t>(i)] = value;
+            }
+        }
+    }
+    const size_t had = bytes.size();
+    bytes.insert(bytes.end(), rebuilt.begin() + static_cast<ptrdiff_t>(had), rebuilt.end());
+    rewrite_disk_file("LOCATORS", bytes);
+    done.push_back(name + ": completed from " + std::to_string(had) + " to " +
+                   std::to_string(full) +
+                   " bytes, the missing entries made from the teams' summaries");
+}
+
+// Recomputes the summaries of the team record of the tslot and writes it back at its
+// own place; the finding that asks for it was made only for a record whose own tslot byte
+// is the tslot.
+void redo_summaries(int tslot, std::vector<std::string>& done) {
+    const std::vector<TeamRecord> teams = team_records();
+    if (tslot < 1 || static_cast<size_t>(tslot) > teams.size()) return;
+    const TeamRecord team = teams[static_cast<size_t>(tslot - 1)];
+    if (team.tslot() != tslot) return;
+    const TeamRecord kept = current_team();
+    current_team() = team;
+    redo_locators();
+    const TeamRecord mended = current_team();
+    current_team() = kept;
+    open_disk_file("TEAMS").write_at(static_cast<int64_t>(tslot - 1) * team_record_size,
+                                     mended.bytes.data(), team_record_size);
+    const std::string name = team_display_name(team);
+    done.push_back(disk_file_name("TEAMS") + ": record " + std::to_string(tslot) +
+                   (name.empty() ? "" : " (" + name + ")") + ": locator summaries recomputed");
+}
+
+// The findings of check_disk; none, with the failure listed, when the check itself ends
+// through a fatal path.
+std::vector<Finding> checked(RepairReport& report) {
+    std::vector<Finding> findings;
+    attempt(report, "checking the disk", [&] { findings = check_disk(); });
+    return findings;
+}
+
 }  // namespace
 
 RepairReport repair_disk() {
     RepairReport report;
-    std::vector<Finding> findings = check_disk();
+    std::vector<Finding> findings = checked(report);
 
-    // The partial records first: the other checks read the files as they are after it.
-    bool cut = false;
+    // The lengths first: the other checks read the files as they are after it.
+    bool lengths = false;
     for (const Finding& f : findings) {
-        if (f.mend != Mend::cut_partial_record || !f.record) continue;
-        cut = true;
-        cut_partial_record(f, report.done);
+        if (!f.record) continue;
+        if (f.mend == Mend::cut_partial_record) {
+            lengths = true;
+            attempt(report, f.file + ": cutting the partial record",
+                    [&] { cut_partial_record(f, report.done); });
+        } else if (f.mend == Mend::complete_locators) {
+            lengths = true;
+            attempt(report, f.file + ": completing the file",
+                    [&] { complete_locators(report.done); });
+        }
     }
-    if (cut) findings = check_disk();
+    if (lengths) findings = checked(report);
 
     std::vector<int> leaked;
     std::set<int> teams;
@@ -59,24 +159,26 @@ RepairReport repair_disk() {
         else if (f.mend == Mend::rebuild_indexes)
             indexes = true;
     }
-    if (!leaked.empty()) {
-        free_tslots(leaked);
-        for (int t : leaked)
-            report.done.push_back(disk_file_name("TSLOTS") + ": tslot " + std::to_string(t) +
-                                  " given back, no team place named it");
-    }
-    for (int t : teams) {
-        load_team(t);
-        redo_locators();
-        save_team();
-        report.done.push_back(disk_file_name("TEAMS") + ": record " + std::to_string(t) +
-                              ": locator summaries recomputed");
-    }
-    if (indexes) {
-        rebuild_sort_indexes();
-        report.done.push_back("the twenty sort indexes rebuilt from " + disk_file_name("PLAYERS"));
-    }
-    report.left = check_disk();
+    if (!leaked.empty())
+        attempt(report, disk_file_name("TSLOTS") + ": giving back tslots", [&] {
+            free_tslots(leaked);
+            for (int t : leaked)
+                report.done.push_back(disk_file_name("TSLOTS") + ": tslot " + std::to_string(t) +
+                                      " given back, no team place named it");
+        });
+    for (int t : teams)
+        attempt(report,
+                disk_file_name("TEAMS") + ": record " + std::to_string(t) +
+                    ": recomputing the locator summaries",
+                [&] { redo_summaries(t, report.done); });
+    if (indexes)
+        attempt(report, "rebuilding the sort indexes", [&] {
+            rebuild_sort_indexes();
+            report.done.push_back("the twenty sort indexes rebuilt from " +
+                                  disk_file_name("PLAYERS"));
+        });
+    for (Finding& f : checked(report))
+        if (f.severity == Severity::error) report.left.push_back(std::move(f));
     return report;
 }
 

@@ -246,3 +246,29 @@ TEST(TeamdiskUtil, TheHelpGivesEveryStatus) {
             EXPECT_NE(r.output.find(status, at), std::string::npos) << command << r.output;
     }
 }
+
+// A note is true of a disk the program itself makes: printed with --notes, in JSON with
+// its severity, and no reason for a status other than 0.
+TEST(TeamdiskUtil, CheckPrintsNotesOnlyWhenAskedAndPassesThem) {
+    TempDir t;
+    const fs::path disk = t.path / "disk";
+    ASSERT_EQ(run_util("demo " + disk.string()).status, 0);
+    {
+        // Slot 11 of unit 13 of the first team vacated: 44 + 26 x 10 + 2 x 12.
+        std::fstream teams(disk / "TEAMS.001", std::ios::binary | std::ios::in | std::ios::out);
+        teams.seekp(328);
+        teams.put(0);
+    }
+    const UtilResult quiet = run_util("check " + disk.string());
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.output, "");
+    const UtilResult notes = run_util("check " + disk.string() + " --notes");
+    EXPECT_EQ(notes.status, 0);
+    EXPECT_EQ(notes.output,
+              "TEAMS.001: record 1 (Boston Harpooners): note: unit 13 is incomplete\n");
+    const UtilResult json = run_util("check " + disk.string() + " --json");
+    EXPECT_EQ(json.status, 0);
+    EXPECT_NE(json.output.find("\"severity\": \"note\""), std::string::npos) << json.output;
+    EXPECT_NE(json.output.find("\"team\": \"Boston Harpooners\""), std::string::npos)
+        << json.output;
+}

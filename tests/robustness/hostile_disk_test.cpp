@@ -9,6 +9,7 @@
 // it starts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -23,7 +24,10 @@
 #include "disk/league_table.h"
 #include "disk/player_record.h"
 #include "disk/team_slots.h"
+#include "support/repair_property.h"
 #include "support/session.h"
+#include "upkeep/disk_check.h"
+#include "upkeep/disk_repair.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/common_interface_defs.h>
@@ -347,6 +351,52 @@ TEST_F(HostileDisk, RandomDisksThroughEveryScreen) {
         const std::string what = "random disk, seed " + std::to_string(seed);
         drive(disk, pick(rng, 0, 1) ? random_disk(rng) : other, rng, what);
         if (HasFatalFailure()) return;
+    }
+}
+
+// Repair never makes a damaged demo disk, or a random one, worse: it never ends through the
+// program's fatal paths, no team record that the check found sound before it differs after it, no
+// tslot in use that a place names is free after it, what it leaves is what the check
+// then finds, and a second repair has nothing to mend. A fifth of the runs of the other
+// tests, each a check, a repair, a check and a repair.
+TEST_F(HostileDisk, RepairNeverMakesADamagedDiskWorse) {
+    const int repair_runs = std::max(1, runs() / 5);
+    for (int run = 0; run < repair_runs; ++run) {
+        const uint64_t seed = first_seed() + 200000 + static_cast<uint64_t>(run);
+        Random rng(seed);
+        // Every fourth a disk of random files.
+        const bool random = run % 4 == 3;
+        DiskImage disk = random ? random_disk(rng) : demo_disk();
+        current_case = random ? "repair of a random disk, seed " + std::to_string(seed)
+                              : "repair of a damaged demo disk, seed " + std::to_string(seed) +
+                                    ":" + damage(disk, rng);
+        SCOPED_TRACE(current_case);
+        if (std::getenv("TEAMDISK_ROBUSTNESS_VERBOSE"))
+            std::fprintf(stderr, "%s\n", current_case.c_str());
+        Session s;
+        write_disk(s, disk);
+        std::vector<Finding> found;
+        ASSERT_EQ(s.run([&] { found = check_disk(); }).outcome, Outcome::returned);
+        RepairReport report;
+        ASSERT_EQ(s.run([&] { report = repair_disk(); }).outcome, Outcome::returned);
+        EXPECT_EQ(report.failed, std::vector<std::string>{});
+        const DiskImage repaired = read_disk(s);
+        EXPECT_EQ(repair_harm(disk, found, repaired), "");
+
+        std::vector<Finding> after;
+        ASSERT_EQ(s.run([&] { after = check_disk(); }).outcome, Outcome::returned);
+        std::string left, errors;
+        for (const Finding& f : report.left) left += finding_line(f) + "\n";
+        for (const Finding& f : after)
+            if (f.severity == Severity::error) errors += finding_line(f) + "\n";
+        EXPECT_EQ(errors, left);
+
+        RepairReport again;
+        ASSERT_EQ(s.run([&] { again = repair_disk(); }).outcome, Outcome::returned);
+        std::string done;
+        for (const std::string& line : again.done) done += line + "\n";
+        EXPECT_EQ(done, "");
+        if (HasFailure()) return;
     }
 }
 

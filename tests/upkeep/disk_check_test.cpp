@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -10,13 +11,17 @@
 
 #include "demo/demo_disk.h"
 #include "disk/blank_disk.h"
+#include "disk/index_rebuild.h"
 #include "disk/league_table.h"
 #include "platform/bytes.h"
+#include "support/disk_builder.h"
+#include "support/repair_property.h"
 #include "support/session.h"
 #include "upkeep/disk_repair.h"
 
 namespace {
 
+using td::test::Enter;
 using td::test::Session;
 
 void make_demo(Session& s) {
@@ -25,7 +30,8 @@ void make_demo(Session& s) {
 
 std::map<std::string, std::vector<uint8_t>> all_files(const Session& s) {
     std::map<std::string, std::vector<uint8_t>> files;
-    for (const td::DiskFileSpec& f : td::team_disk_files()) files[f.base] = s.file(f.base);
+    for (const td::DiskFileSpec& f : td::team_disk_files())
+        if (std::filesystem::is_regular_file(s.path(f.base))) files[f.base] = s.file(f.base);
     return files;
 }
 
@@ -47,6 +53,7 @@ struct Damage {
     std::function<void(std::vector<uint8_t>&)> change;
     const char* file;     // named by the finding
     const char* message;  // part of its message
+    td::Severity severity = td::Severity::error;
 };
 
 TEST(DiskCheck, EachDefectGivesItsFinding) {
@@ -69,6 +76,9 @@ TEST(DiskCheck, EachDefectGivesItsFinding) {
                           td::le16(&b[td::team_place_offset(0, 0, 0, 0)]));
          },
          "LEAGUE.001", "used twice"},
+        {"division count short of the divisions", "LEAGUE",
+         [](auto& b) { b[td::conference_offset(0, 0) + 1] -= 1; }, "LEAGUE.001",
+         "league 1 conference 1: its division count is 3 but 4 exist"},
         {"places not packed", "LEAGUE", [](auto& b) { b[td::division_offset(0, 0, 0) + 1] -= 1; },
          "LEAGUE.001", "not packed"},
         {"team's own tslot", "TEAMS", [](auto& b) { b[team(1) + 32] = 99; }, "TEAMS.001",
@@ -85,7 +95,30 @@ TEST(DiskCheck, EachDefectGivesItsFinding) {
         {"unit slot on an empty place", "TEAMS", [](auto& b) { b[team(1) + 44] = 44; }, "TEAMS.001",
          "which is empty"},
         {"incomplete unit", "TEAMS", [](auto& b) { b[team(1) + 44 + 24] = 0; }, "TEAMS.001",
-         "unit 13 is incomplete"},
+         "unit 13 is incomplete", td::Severity::note},
+        {"incomplete units", "TEAMS", [](auto& b) { b[team(1) + 44] = b[team(1) + 44 + 2] = 0; },
+         "TEAMS.001", "units 1 and 2 are incomplete", td::Severity::note},
+        {"player on two rosters", "TEAMS",
+         [](auto& b) { std::copy_n(&b[team(1) + 426], 88, &b[team(2) + 426]); }, "TEAMS.001",
+         "also on the roster of tslot 1 (", td::Severity::note},
+        {"roster with a gap", "TEAMS",
+         [](auto& b) {
+             std::swap(b[team(1) + 426], b[team(1) + 512]);
+             std::swap(b[team(1) + 427], b[team(1) + 513]);
+         },
+         "TEAMS.001", "roster place 1 is empty within the roster_count"},
+        {"LOCATORS an entry short", "LOCATORS", [](auto& b) { b.resize(b.size() - 4); },
+         "LOCATORS.001", "the file is 3996 bytes, short of the 4000"},
+        {"LOCATORS a byte short", "LOCATORS", [](auto& b) { b.resize(b.size() - 1); },
+         "LOCATORS.001", "short of the 4000"},
+        {"LEAGUE a byte long", "LEAGUE", [](auto& b) { b.push_back(0); }, "LEAGUE.001",
+         "file is 6169 bytes, not 6168"},
+        {"short LEAGUE read as far as it goes", "LEAGUE",
+         [](auto& b) {
+             b.resize(6000);
+             b[td::division_offset(0, 0, 0) + 2] = 30;
+         },
+         "LEAGUE.001", "name length 30"},
         {"locator summary", "TEAMS", [](auto& b) { b[team(1) + 331] ^= 0x5A; }, "TEAMS.001",
          "locator summaries"},
         {"rating record past RPKCOL", "PLAYERS", [](auto& b) { td::set_le16(&b[56], 65000); },
@@ -117,6 +150,26 @@ TEST(DiskCheck, EachDefectGivesItsFinding) {
             EXPECT_EQ(json[i]["file"], c.file);
             EXPECT_NE(json[i]["message"].get<std::string>().find(c.message), std::string::npos);
             EXPECT_TRUE(json[i].contains("record"));
+            EXPECT_EQ(found[i].severity, c.severity);
+            EXPECT_EQ(json[i]["severity"], c.severity == td::Severity::error ? "error" : "note");
+            EXPECT_EQ(line.find("note: ") != std::string::npos, c.severity == td::Severity::note);
+            // A finding in a whole team record names the team.
+            if (c.file == std::string("TEAMS.001") && found[i].record &&
+                found[i].message.find("partial record") == std::string::npos) {
+                EXPECT_FALSE(found[i].team.empty()) << line;
+                EXPECT_NE(line.find(": record " + std::to_string(*found[i].record) + " (" +
+                                    found[i].team + "): "),
+                          std::string::npos)
+                    << line;
+                EXPECT_EQ(json[i]["team"], found[i].team);
+            }
+        }
+        // The league is read however long its file is: the places still name their tslots.
+        if (std::string(c.base) == "LEAGUE" &&
+            std::string(c.what).find("LEAGUE") != std::string::npos) {
+            for (const td::Finding& f : found)
+                EXPECT_EQ(f.message.find("no team place"), std::string::npos)
+                    << td::finding_line(f);
         }
         std::string all;
         for (const td::Finding& f : found) all += td::finding_line(f) + "\n";
@@ -155,7 +208,7 @@ TEST(DiskRepair, MendsLeakedTslotsAndAPartialTeamsRecord) {
     EXPECT_TRUE(found.empty()) << td::finding_line(found.front());
 }
 
-TEST(DiskRepair, KeepsAPlayerOnTwoRostersAndSaysSo) {
+TEST(DiskRepair, KeepsAPlayerOnTwoRostersAndNotesIt) {
     Session s;
     make_demo(s);
     edit(s, "TEAMS", [](auto& b) { td::set_le16(&b[team(2) + 426], td::le16(&b[team(1) + 426])); });
@@ -163,11 +216,197 @@ TEST(DiskRepair, KeepsAPlayerOnTwoRostersAndSaysSo) {
     ASSERT_EQ(s.run([&] { report = td::repair_disk(); }).outcome, td::test::Outcome::returned);
     const std::vector<uint8_t> teams = s.file("TEAMS");
     EXPECT_EQ(td::le16(&teams[team(2) + 426]), td::le16(&teams[team(1) + 426]));
-    bool said = false;
-    for (const td::Finding& f : report.left)
-        said = said || (f.file == "TEAMS.001" && f.record == 2 &&
-                        f.message.find("also on the roster of tslot 1") != std::string::npos);
-    EXPECT_TRUE(said);
+    std::vector<td::Finding> found;
+    s.run([&] { found = td::check_disk(); });
+    bool noted = false;
+    for (const td::Finding& f : found)
+        noted =
+            noted || (f.file == "TEAMS.001" && f.record == 2 && f.severity == td::Severity::note &&
+                      f.message.find("also on the roster of tslot 1") != std::string::npos);
+    EXPECT_TRUE(noted);
+    for (const td::Finding& f : report.left) EXPECT_EQ(f.severity, td::Severity::error);
+}
+
+// A team made with item 1 and not drafted keeps the zero summaries of its new record; the
+// check has nothing but notes for it.
+TEST(DiskCheck, ATeamNotYetDraftedHasOnlyNotes) {
+    Session s(1990);
+    s.keys({" ",     "1",   "C",   "Pro", Enter,     Enter, "C",     "East", Enter, Enter, "C",
+            "North", Enter, Enter, "C",   "Chicago", Enter, "Bears", Enter,  Enter, "7"});
+    ASSERT_EQ(s.run_program().outcome, td::test::Outcome::returned) << s.screen_dump();
+    std::vector<td::Finding> found;
+    ASSERT_EQ(s.run([&] { found = td::check_disk(); }).outcome, td::test::Outcome::returned);
+    std::string lines;
+    for (const td::Finding& f : found) lines += td::finding_line(f) + "\n";
+    EXPECT_FALSE(td::any_error(found)) << lines;
+    EXPECT_EQ(lines,
+              "TEAMS.990: record 1 (Chicago Bears): note: no quarterback, kicker or punter on "
+              "the roster\n"
+              "TEAMS.990: record 1 (Chicago Bears): note: units 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, "
+              "11, 12 and 13 are incomplete\n");
+}
+
+// The editor lets a user create any place: a second conference without a first, a third
+// division without the others.
+TEST(DiskCheck, PlacesCreatedInAnyOrderAreSound) {
+    Session s;
+    td::test::DiskBuilder b;
+    b.league(1, "Pro").conference(1, 2, "West").division(1, 2, 3, "Coast");
+    b.team(1, 2, 3, "Ames", "Arrows");
+    b.write(s);
+    std::vector<td::Finding> found;
+    ASSERT_EQ(s.run([&] { found = td::check_disk(); }).outcome, td::test::Outcome::returned);
+    std::string errors;
+    for (const td::Finding& f : found)
+        if (f.severity == td::Severity::error) errors += td::finding_line(f) + "\n";
+    EXPECT_EQ(errors, "");
+}
+
+// Index entries are player numbers up to 65,535: a pool past 32,767 players is no reason
+// to call its indexes stale.
+TEST(DiskCheck, IndexEntriesPastThirtyTwoThousandAreReadUnsigned) {
+    Session s;
+    s.write_file("PLAYERS", std::vector<uint8_t>(80u * 32770, 0));
+    s.write_file("LOCATORS", std::vector<uint8_t>(4u * 32770, 0));
+    ASSERT_EQ(s.run([] { td::rebuild_sort_indexes(); }).outcome, td::test::Outcome::returned);
+    ASSERT_EQ(td::le16u(&s.file("SRT_ALP")[2 * 32768]), 32769);
+    std::vector<td::Finding> found;
+    ASSERT_EQ(s.run([&] { found = td::check_disk(); }).outcome, td::test::Outcome::returned);
+    for (const td::Finding& f : found)
+        EXPECT_EQ(f.file.rfind("SRT_", 0), std::string::npos) << td::finding_line(f);
+}
+
+// The damaged disks of the repair table, each from a demo disk: what repair must do, and
+// the errors it must leave for a person. On every one, repair changes no team record
+// that the check found sound, frees no tslot that a place names, and leaves only the
+// errors it lists.
+struct RepairCase {
+    const char* what;
+    int players;
+    std::function<void(Session&)> damage;
+    std::vector<std::string> done;  // a part of each line done, in order
+    std::vector<std::string> left;  // a part of each error left, in order
+};
+
+TEST(DiskRepair, NeverMakesADiskWorse) {
+    const std::vector<RepairCase> cases = {
+        {"LEAGUE a byte too long",
+         1000,
+         [](Session& s) { edit(s, "LEAGUE", [](auto& b) { b.push_back(0); }); },
+         {},
+         {"LEAGUE.001: file is 6169 bytes, not 6168"}},
+        {"LEAGUE a byte too short",
+         1000,
+         [](Session& s) { edit(s, "LEAGUE", [](auto& b) { b.pop_back(); }); },
+         {},
+         {"LEAGUE.001: file is 6167 bytes, not 6168"}},
+        {"a short LEAGUE gives back no tslot",
+         1000,
+         [](Session& s) {
+             edit(s, "LEAGUE", [](auto& b) { b.resize(6000); });
+             edit(s, "TSLOTS", [](auto& b) { b[149] = 1; });
+         },
+         {},
+         {"LEAGUE.001: file is 6000 bytes",
+          "TSLOTS.001: record 150: tslot is in use but no team "
+          "place of the LEAGUE.001 that is there names it"}},
+        {"a record whose own tslot byte is wrong is not written",
+         1000,
+         [](Session& s) {
+             edit(s, "TEAMS", [](auto& b) {
+                 b[team(5) + 32] = 6;
+                 std::fill_n(&b[team(5) + 330], 96, 0);
+             });
+         },
+         {},
+         {"record 5 (Buffalo Snowhawks): its own tslot byte is 6",
+          "record 5 (Buffalo Snowhawks): locator summaries differ"}},
+        {"a mend it cannot make stops no other",
+         1000,
+         [](Session& s) {
+             edit(s, "TSLOTS", [](auto& b) { b[149] = 1; });
+             edit(s, "TEAMS", [](auto& b) {
+                 std::fill_n(&b[team(3) + 330], 96, 0);
+                 std::fill_n(&b[team(5)], 514, 0);
+             });
+         },
+         {"TSLOTS.001: tslot 150 given back",
+          "TEAMS.001: record 3 (Norfolk Shipwrights): "
+          "locator summaries recomputed"},
+         {"TEAMS.001: record 5: its own tslot byte is 0"}},
+        {"a LOCATORS cut inside its last entry is completed",
+         960,
+         [](Session& s) { edit(s, "LOCATORS", [](auto& b) { b.resize(3839); }); },
+         {"LOCATORS.001: completed from 3839 to 3840 bytes"},
+         {}},
+        {"a LOCATORS a hundred entries short is completed from the summaries",
+         1000,
+         [](Session& s) { edit(s, "LOCATORS", [](auto& b) { b.resize(3600); }); },
+         // The teams whose players lost their entries are recomputed from the completed
+         // file: the values of players past a category's fifteen largest are gone.
+         {"LOCATORS.001: completed from 3600 to 4000 bytes", "record 4 (", "record 7 (",
+          "record 21 (", "record 27 ("},
+         {}},
+        {"a partial TEAMS record that a place names is kept",
+         1000,
+         [](Session& s) { edit(s, "TEAMS", [](auto& b) { b.resize(team(32) + 300); }); },
+         {},
+         {"TEAMS.001: record 32: partial record", "TEAMS.001: record 32: no such record"}},
+        {"a partial statistics record that a player names is kept",
+         1000,
+         // The last ST_PK record, which is player 957's, cut in half.
+         [](Session& s) { edit(s, "ST_PK", [](auto& b) { b.resize(b.size() - 16); }); },
+         {},
+         {"ST_PK.001: record 32: partial record: the file is 1008 bytes, 16 past its last whole "
+          "32-byte record; player 957 names it",
+          "PLAYERS.001: record 957: statistics record 32 is past the 31 records of ST_PK.001"}},
+        {"an index that cannot be written leaves the other mends made",
+         1000,
+         [](Session& s) {
+             edit(s, "TSLOTS", [](auto& b) { b[149] = 1; });
+             edit(s, "SRT_ALP", [](auto& b) { std::swap(b[0], b[2]); });
+             std::filesystem::remove(s.path("SRT_QB"));
+             std::filesystem::create_directory(s.path("SRT_QB"));
+         },
+         {"TSLOTS.001: tslot 150 given back"},
+         {"SRT_QB.001: file is missing"}},
+    };
+    for (const RepairCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Session s;
+        ASSERT_EQ(s.run([&] {
+                       td::fill_demo_disk({1, c.players});
+                   }).outcome,
+                  td::test::Outcome::returned);
+        c.damage(s);
+        const auto before = all_files(s);
+        std::vector<td::Finding> found;
+        ASSERT_EQ(s.run([&] { found = td::check_disk(); }).outcome, td::test::Outcome::returned);
+        td::RepairReport report;
+        ASSERT_EQ(s.run([&] { report = td::repair_disk(); }).outcome, td::test::Outcome::returned);
+
+        std::string done, left;
+        for (const std::string& line : report.done) done += line + "\n";
+        for (const td::Finding& f : report.left) left += td::finding_line(f) + "\n";
+        ASSERT_EQ(report.done.size(), c.done.size()) << done;
+        for (size_t i = 0; i < c.done.size(); ++i)
+            EXPECT_NE(report.done[i].find(c.done[i]), std::string::npos) << done;
+        ASSERT_EQ(report.left.size(), c.left.size()) << left;
+        for (size_t i = 0; i < c.left.size(); ++i)
+            EXPECT_NE(td::finding_line(report.left[i]).find(c.left[i]), std::string::npos) << left;
+        const bool cannot_write =
+            std::string(c.what).find("cannot be written") != std::string::npos;
+        EXPECT_EQ(report.failed.size(), cannot_write ? 1u : 0u);
+
+        std::vector<td::Finding> after;
+        ASSERT_EQ(s.run([&] { after = td::check_disk(); }).outcome, td::test::Outcome::returned);
+        std::string after_lines;
+        for (const td::Finding& f : after)
+            if (f.severity == td::Severity::error) after_lines += td::finding_line(f) + "\n";
+        EXPECT_EQ(after_lines, left);
+        const std::string harm = td::test::repair_harm(before, found, all_files(s));
+        EXPECT_EQ(harm, "");
+    }
 }
 
 }  // namespace
