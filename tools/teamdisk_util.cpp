@@ -106,6 +106,9 @@ int main(int argc, char** argv) {
     td::util::add_check_command(app);
     td::util::add_repair_command(app);
     td::util::add_export_command(app);
+    td::util::add_import_command(app);
+    td::util::add_dump_command(app);
+    td::util::add_load_command(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -17,6 +17,8 @@ struct ExportTable {
 
 // Each reads only. A file that cannot be opened ends the program as reading it would.
 ExportTable export_players();
+// Every field of every player: the columns of full_player_columns (player_columns.h).
+ExportTable export_players_full();
 ExportTable export_teams();
 ExportTable export_standings();
 
