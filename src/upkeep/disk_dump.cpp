@@ -357,8 +357,11 @@ void encode_team(Fields& f, const Json& j, TeamRecord& r) {
 
 Json decode_player(const FullPlayer& p, int64_t n) {
     Json j = Json::object();
+    // The columns are all different: each goes at the end without a search for it.
+    auto& fields = j.get_ref<Json::object_t&>();
+    fields.reserve(full_player_columns().size() + 1);
     for (const PlayerColumn& c : full_player_columns())
-        if (c.part != ColumnPart::team) j[c.name] = Json(column_value(c, p, n));
+        fields.emplace_back(c.name, Json(column_value(c, p, n)));
     return j;
 }
 
@@ -384,16 +387,36 @@ FullPlayer encode_player(Fields& f, const Json& j) {
     std::array<int, rpkcol_rows> row_cells{};
     std::array<int, stat_kinds> stat_cells{};
     int locator_cells = 0;
+    auto next = j.begin();
+    if (next != j.end() && next.key() == "pindex") ++next;
     for (const PlayerColumn& c : full_player_columns()) {
         if (c.part == ColumnPart::team || c.part == ColumnPart::pindex) continue;
         const bool in_record = c.part == ColumnPart::record || c.part == ColumnPart::name ||
                                c.part == ColumnPart::unused;
         if (in_record && raw_field) continue;
-        const Json* v = f.get(j, c.name.c_str());
+        // The document holds the columns in their order: the next field is the one looked
+        // for, unless the document was edited.
+        const Json* v = nullptr;
+        if (next != j.end() && next.key() == c.name) {
+            v = &next.value();
+            ++next;
+        } else {
+            v = f.get(j, c.name.c_str());
+        }
         if (!v) continue;
-        const std::optional<std::string> text = cell_text(f, c.name, *v);
-        if (!text) continue;
-        const CellValue value = parse_cell(c, *text);
+        CellValue value;
+        long long low = 0, high = 0;
+        if (v->is_number_integer() && column_range(c.kind, low, high)) {
+            const auto n = v->get<int64_t>();
+            if (n < low || n > high)
+                value.error = std::to_string(n) + " is outside " + std::to_string(low) + ".." +
+                              std::to_string(high);
+            value.number = static_cast<int>(n);
+        } else {
+            const std::optional<std::string> text = cell_text(f, c.name, *v);
+            if (!text) continue;
+            value = parse_cell(c, *text);
+        }
         if (!value.error.empty()) {
             f.fail(c.name, value.error);
             continue;

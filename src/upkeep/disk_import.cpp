@@ -330,11 +330,21 @@ std::vector<InputRow> read_json_rows(const std::string& text,
         problems.push_back({1, "(row)", "not a JSON array of players"});
         return {};
     }
+    // The line of each element, counted on from the one before.
     const std::vector<size_t> starts = element_starts(text);
+    std::vector<int> lines;
+    size_t counted = 0;
+    int line = 1;
+    for (const size_t start : starts) {
+        line += static_cast<int>(std::count(text.begin() + static_cast<long>(counted),
+                                            text.begin() + static_cast<long>(start), '\n'));
+        counted = start;
+        lines.push_back(line);
+    }
     std::vector<InputRow> rows;
     for (size_t i = 0; i < doc.size(); ++i) {
         InputRow row;
-        row.line = i < starts.size() ? line_at(text, starts[i]) : 1;
+        row.line = i < lines.size() ? lines[i] : 1;
         const json& object = doc[i];
         if (!object.is_object()) {
             problems.push_back({row.line, "(row)", "not an object"});

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <unordered_map>
 
 #include "disk/disk_files.h"
 #include "disk/locators.h"
@@ -288,11 +289,14 @@ const std::vector<PlayerColumn>& full_player_columns() {
 }
 
 const PlayerColumn* find_player_column(std::string_view name) {
-    for (const PlayerColumn& c : full_player_columns())
-        if (c.name == name) return &c;
-    for (const PlayerColumn& c : plain_player_columns())
-        if (c.name == name) return &c;
-    return nullptr;
+    static const std::unordered_map<std::string_view, const PlayerColumn*> by_name = [] {
+        std::unordered_map<std::string_view, const PlayerColumn*> m;
+        for (const PlayerColumn& c : plain_player_columns()) m.emplace(c.name, &c);
+        for (const PlayerColumn& c : full_player_columns()) m[c.name] = &c;
+        return m;
+    }();
+    const auto it = by_name.find(name);
+    return it == by_name.end() ? nullptr : it->second;
 }
 
 std::string cp437_text(std::string_view bytes) {
@@ -399,6 +403,29 @@ json column_value(const PlayerColumn& column, const FullPlayer& player, int64_t 
             return byte_value((*player.locator)[static_cast<size_t>(column.a)], column.kind);
     }
     return nullptr;
+}
+
+bool column_range(ColumnKind kind, long long& low, long long& high) {
+    switch (kind) {
+        case ColumnKind::number:
+            low = 1, high = 65535;
+            return true;
+        case ColumnKind::signed_byte:
+            low = -128, high = 127;
+            return true;
+        case ColumnKind::byte:
+            low = 0, high = 255;
+            return true;
+        case ColumnKind::count:
+            low = 0, high = 4;
+            return true;
+        case ColumnKind::word:
+        case ColumnKind::reference:
+            low = -32768, high = 32767;
+            return true;
+        default:
+            return false;
+    }
 }
 
 CellValue parse_cell(const PlayerColumn& column, std::string_view text) {

@@ -85,6 +85,8 @@ struct CellValue {
     std::string error;
 };
 CellValue parse_cell(const PlayerColumn& column, std::string_view text);
+// The numbers a column of plain numbers takes; false for one of texts or codes.
+bool column_range(ColumnKind kind, long long& low, long long& high);
 // Stores a parsed value into the player. True when it changed something.
 bool store_cell(const PlayerColumn& column, const CellValue& value, FullPlayer& player);
 
