@@ -6,6 +6,7 @@
 #include <string>
 
 #include "commands.h"
+#include "disk/journal.h"
 #include "upkeep/disk_import.h"
 
 namespace td::util {
@@ -29,6 +30,18 @@ int import_players(const ImportOptions& o) {
     std::vector<std::string> lines;
     const int status = with_disk_locked(o.directory, [&] {
         return run_on_disk(o.directory, [&] {
+            // A change an earlier run left half made is undone before the disk is read.
+            const RecoveryResult recovery = recover_interrupted_change();
+            if (recovery.outcome == Recovery::undone)
+                std::fprintf(stderr, "teamdisk-util: %s\n", interrupted_change_undone);
+            if (recovery.outcome == Recovery::write_protected ||
+                recovery.outcome == Recovery::failed) {
+                std::fprintf(
+                    stderr, "teamdisk-util: %s\n",
+                    recovery.message.empty() ? interrupted_change_found : recovery.message.c_str());
+                refused = true;
+                return;
+            }
             std::vector<ImportProblem> problems;
             const std::vector<InputRow> rows = looks_like_json(o.file, text)
                                                    ? read_json_rows(text, problems)

@@ -8,6 +8,7 @@
 
 #include "disk/disk_files.h"
 #include "disk/index_rebuild.h"
+#include "disk/journal.h"
 #include "disk/league_table.h"
 #include "disk/locators.h"
 #include "disk/team_file.h"
@@ -581,6 +582,24 @@ std::vector<FileStep> write_order(bool players_last) {
 
 void apply_import(const ImportPlan& plan) {
     if (plan.empty()) return;
+    // The journal keeps what the change alters, so that a kill at any point leaves the disk
+    // as it was (recovery at the next start undoes a part-made change): the lengths of the
+    // files only appended to, the bytes of those written in place.
+    Journal journal("import");
+    for (const FileStep& s : write_order(false)) {
+        const std::vector<uint8_t>& old = image_of(plan.before, s);
+        const std::vector<uint8_t>& now = image_of(plan.after, s);
+        if (std::equal(old.begin(), old.end(), now.begin(),
+                       now.begin() + static_cast<long>(std::min(old.size(), now.size()))) &&
+            now.size() >= old.size()) {
+            if (now.size() > old.size()) journal.appends(s.base);
+        } else {
+            journal.keeps(s.base);
+        }
+    }
+    if (!plan.teams.empty()) journal.keeps("TEAMS");
+    journal.derives_indexes();
+    journal.begin();
     // New records at the ends of the files: nothing points at them until the players do.
     for (const FileStep& s : write_order(false)) {
         const std::vector<uint8_t>& old = image_of(plan.before, s);
@@ -607,6 +626,7 @@ void apply_import(const ImportPlan& plan) {
         if (current_team().bytes != before.bytes) save_team();
     }
     rebuild_sort_indexes();
+    journal.commit();
 }
 
 std::vector<std::string> plan_summary(const ImportPlan& plan, bool done) {

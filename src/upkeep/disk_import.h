@@ -50,7 +50,8 @@ ImportPlan plan_import(const std::vector<InputRow>& rows, std::vector<ImportProb
 // Writes a validated plan: the records appended to each file first (RPKCOL, the ST_ files,
 // PLAYERS, LOCATORS), then the records changed in place (PLAYERS last, so that no player
 // points at a record not yet written), then the changed players' teams' locator summaries,
-// then the twenty sort indexes.
+// then the twenty sort indexes; all of it under one journal, so that an import stopped at
+// any point is undone whole.
 void apply_import(const ImportPlan& plan);
 
 // The lines that say what the plan does ("added 3 players: 1201-1203", ...).

@@ -14,8 +14,10 @@
 #include "demo/demo_disk.h"
 #include "disk/blank_disk.h"
 #include "disk/disk_files.h"
+#include "disk/journal.h"
 #include "disk/locators.h"
 #include "disk/team_file.h"
+#include "platform/dos.h"
 #include "platform/seeded_random.h"
 #include "support/session.h"
 #include "support/temp_dir.h"
@@ -38,6 +40,17 @@ std::map<std::string, std::string> snapshot(const fs::path& dir) {
             std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
     return files;
+}
+
+// The names of the files that differ between two snapshots, for a short failure message.
+std::vector<std::string> differing(const std::map<std::string, std::string>& a,
+                                   const std::map<std::string, std::string>& b) {
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : a)
+        if (!b.count(name) || b.at(name) != bytes) names.push_back(name);
+    for (const auto& [name, bytes] : b)
+        if (!a.count(name)) names.push_back(name);
+    return names;
 }
 
 // Runs the code with the directory as the current one.
@@ -404,6 +417,43 @@ TEST(DiskImport, AFileOfPartialRecordsIsNotWrittenTo) {
         std::vector<std::string>{
             "RPKCOL.001 ends in a partial record (4 bytes); teamdisk-util repair cuts it off"});
     EXPECT_EQ(snapshot(s.dir()), before);
+}
+
+TEST(DiskImport, AFailedWriteAtAnyPointLeavesTheDiskAsItWas) {
+    Session s;
+    fill_demo_disk({1, demo_fewest_players});
+    // Adds a player, and changes one of a team in place: appends, writes in place, a team
+    // record and the indexes.
+    const std::string csv =
+        "pindex,last_name,rating_1,locator_2,pass_yards\n1,Changed,3,17,250\n,New,5,,\n";
+    const auto before = snapshot(s.dir());
+    int writes = 0;
+    std::map<std::string, std::string> imported;
+    {
+        Session counting;
+        fill_demo_disk({1, demo_fewest_players});
+        write_fault = {WriteFault::fail, 1 << 30};  // counts, never fails
+        ASSERT_EQ(import_text(csv), std::vector<std::string>{});
+        writes = write_fault.count;
+        write_fault = {};
+        imported = snapshot(counting.dir());
+    }
+    ASSERT_GT(writes, 25);
+    for (int k = 1; k <= writes; ++k) {
+        SCOPED_TRACE(k);
+        write_fault = {WriteFault::fail, k};
+        const RunResult r = s.run([&] { import_text(csv); });
+        write_fault = {};
+        EXPECT_EQ(r.outcome, Outcome::program_ended);
+        // What the failure left, after the recovery the next start runs: the disk as it
+        // was, or (a failure after the last data write) as the import makes it.
+        recover_interrupted_change();
+        const auto now = snapshot(s.dir());
+        if (now != imported) EXPECT_EQ(differing(now, before), std::vector<std::string>{});
+        if (now == imported)
+            for (const auto& [name, bytes] : before)
+                std::ofstream(fs::path(s.dir()) / name, std::ios::binary) << bytes;
+    }
 }
 
 // ---- the whole disk as one document -------------------------------------------------------
