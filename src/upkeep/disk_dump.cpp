@@ -17,7 +17,8 @@ namespace td {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+using Json = nlohmann::ordered_json;  // the document as it is written, in column order
+using PJson = Json;                   // as it is read: a player's fields come in column order
 using Bytes = std::vector<uint8_t>;
 
 Bytes whole_file(const std::string& base) {
@@ -65,14 +66,15 @@ bool all_zero(const uint8_t* b, size_t n) {
 }
 
 // Reads the fields of a document's object, noting every problem under `where`.
-struct Fields {
+template <class J>
+struct FieldsOf {
     std::vector<std::string>& problems;
     std::string where;
 
     void fail(const std::string& key, const std::string& what) {
         problems.push_back(where + ": " + key + ": " + what);
     }
-    const Json* get(const Json& o, const char* key, bool needed = true) {
+    const J* get(const J& o, const char* key, bool needed = true) {
         if (!o.is_object()) {
             if (needed) problems.push_back(where + ": not an object");
             return nullptr;
@@ -84,18 +86,18 @@ struct Fields {
         }
         return &*it;
     }
-    int integer(const Json& o, const char* key, int low, int high, int fallback = 0,
+    int integer(const J& o, const char* key, int low, int high, int fallback = 0,
                 bool needed = true) {
-        const Json* v = get(o, key, needed);
+        const J* v = get(o, key, needed);
         if (!v) return fallback;
         return integer_of(*v, key, low, high);
     }
-    int integer_of(const Json& v, const std::string& key, int low, int high) {
+    int integer_of(const J& v, const std::string& key, int low, int high) {
         if (!v.is_number_integer()) {
             fail(key, "not a whole number");
             return 0;
         }
-        const auto n = v.get<int64_t>();
+        const auto n = v.template get<int64_t>();
         if (n < low || n > high) {
             fail(key, std::to_string(n) + " is outside " + std::to_string(low) + ".." +
                           std::to_string(high));
@@ -103,20 +105,20 @@ struct Fields {
         }
         return static_cast<int>(n);
     }
-    bool flag(const Json& o, const char* key) {
-        const Json* v = get(o, key);
+    bool flag(const J& o, const char* key) {
+        const J* v = get(o, key);
         if (v && !v->is_boolean()) fail(key, "not true or false");
-        return v && v->is_boolean() && v->get<bool>();
+        return v && v->is_boolean() && v->template get<bool>();
     }
-    std::string name(const Json& o, const char* key, size_t limit) {
-        const Json* v = get(o, key);
+    std::string name(const J& o, const char* key, size_t limit) {
+        const J* v = get(o, key);
         if (!v) return "";
         if (!v->is_string()) {
             fail(key, "not a text");
             return "";
         }
         std::string bytes, bad;
-        if (!cp437_bytes(v->get<std::string>(), bytes, bad)) {
+        if (!cp437_bytes(v->template get<std::string>(), bytes, bad)) {
             fail(key, bad + " cannot be written in code page 437");
             return "";
         }
@@ -128,18 +130,18 @@ struct Fields {
         return bytes;
     }
     // Hex of exactly n bytes into out; an absent optional field leaves zeros.
-    void hex_field(const Json& o, const char* key, uint8_t* out, size_t n, bool needed) {
-        const Json* v = get(o, key, needed);
+    void hex_field(const J& o, const char* key, uint8_t* out, size_t n, bool needed) {
+        const J* v = get(o, key, needed);
         if (!v) return;
         Bytes b;
-        if (!v->is_string() || !unhex(v->get<std::string>(), b) || b.size() != n) {
+        if (!v->is_string() || !unhex(v->template get<std::string>(), b) || b.size() != n) {
             fail(key, "not " + std::to_string(2 * n) + " hex digits");
             return;
         }
         std::memcpy(out, b.data(), n);
     }
-    bool any_hex(const Json& v, const std::string& key, Bytes& out) {
-        if (!v.is_string() || !unhex(v.get<std::string>(), out)) {
+    bool any_hex(const J& v, const std::string& key, Bytes& out) {
+        if (!v.is_string() || !unhex(v.template get<std::string>(), out)) {
             fail(key, "not hex digits");
             return false;
         }
@@ -157,7 +159,8 @@ Json named_head(const NamedEntry& e, const char* count_name) {
     return j;
 }
 
-void set_head(Fields& f, const Json& j, NamedEntry e, const char* count_name, size_t limit) {
+template <class J>
+void set_head(FieldsOf<J>& f, const J& j, NamedEntry e, const char* count_name, size_t limit) {
     e.set_exists(f.flag(j, "exists"));
     e.set_count(f.integer(j, count_name, 0, 255));
     e.set_name(f.name(j, "name", limit));
@@ -206,42 +209,43 @@ Json decode_league(uint8_t* b) {
     return j;
 }
 
-void encode_league(Fields& f, const Json& j, uint8_t* b) {
+template <class J>
+void encode_league(FieldsOf<J>& f, const J& j, uint8_t* b) {
     std::memset(b, 0, league_entry_size);
     if (j.is_null()) return;
     const League league(b);
     set_head(f, j, league, "conference_count", league_name_limit);
-    const Json* conferences = f.get(j, "conferences");
+    const J* conferences = f.get(j, "conferences");
     if (!conferences) return;
     if (!conferences->is_array() || conferences->size() != conferences_per_league)
         return f.fail("conferences", "not an array of 2");
     for (int c = 0; c < conferences_per_league; ++c) {
-        const Json& cj = (*conferences)[static_cast<size_t>(c)];
+        const J& cj = (*conferences)[static_cast<size_t>(c)];
         if (cj.is_null()) continue;
-        Fields cf{f.problems, f.where + " conference " + std::to_string(c + 1)};
+        FieldsOf<J> cf{f.problems, f.where + " conference " + std::to_string(c + 1)};
         const Conference conf = league.conference(c);
         set_head(cf, cj, conf, "division_count", conference_name_limit);
-        const Json* divisions = cf.get(cj, "divisions");
+        const J* divisions = cf.get(cj, "divisions");
         if (!divisions) continue;
         if (!divisions->is_array() || divisions->size() != divisions_per_conference) {
             cf.fail("divisions", "not an array of 4");
             continue;
         }
         for (int d = 0; d < divisions_per_conference; ++d) {
-            const Json& dj = (*divisions)[static_cast<size_t>(d)];
+            const J& dj = (*divisions)[static_cast<size_t>(d)];
             if (dj.is_null()) continue;
-            Fields df{f.problems, cf.where + " division " + std::to_string(d + 1)};
+            FieldsOf<J> df{f.problems, cf.where + " division " + std::to_string(d + 1)};
             const Division div = conf.division(d);
             set_head(df, dj, div, "team_count", division_name_limit);
-            const Json* places = df.get(dj, "places");
+            const J* places = df.get(dj, "places");
             if (!places) continue;
             if (!places->is_array() || places->size() > places_per_division) {
                 df.fail("places", "not an array of at most 8");
                 continue;
             }
             for (size_t p = 0; p < places->size(); ++p) {
-                const Json& pj = (*places)[p];
-                Fields pf{f.problems, df.where + " place " + std::to_string(p + 1)};
+                const J& pj = (*places)[p];
+                FieldsOf<J> pf{f.problems, df.where + " place " + std::to_string(p + 1)};
                 TeamPlace place = div.place(static_cast<int>(p));
                 place.set_tslot(pf.integer(pj, "tslot", -32768, 32767));
                 place.set_won(pf.integer(pj, "won", -32768, 32767));
@@ -296,7 +300,8 @@ Json decode_team(TeamRecord& r, int64_t n) {
     return j;
 }
 
-void encode_team(Fields& f, const Json& j, TeamRecord& r) {
+template <class J>
+void encode_team(FieldsOf<J>& f, const J& j, TeamRecord& r) {
     r.bytes.fill(0);
     r.set_city(f.name(j, "city", team_name_limit));
     r.set_nickname(f.name(j, "nickname", team_name_limit));
@@ -307,7 +312,7 @@ void encode_team(Fields& f, const Json& j, TeamRecord& r) {
     uint8_t reserved[8] = {};
     f.hex_field(j, "reserved", reserved, 8, true);
     for (int i = 0; i < 8; ++i) r.bytes[static_cast<size_t>(reserved_offsets[i])] = reserved[i];
-    if (const Json* roster = f.get(j, "roster")) {
+    if (const J* roster = f.get(j, "roster")) {
         if (!roster->is_array() || roster->size() > roster_places) {
             f.fail("roster", "not an array of at most 44");
         } else {
@@ -316,12 +321,12 @@ void encode_team(Fields& f, const Json& j, TeamRecord& r) {
                                     f.integer_of((*roster)[k], "roster", -32768, 32767));
         }
     }
-    if (const Json* list = f.get(j, "units")) {
+    if (const J* list = f.get(j, "units")) {
         if (!list->is_array() || list->size() != units) {
             f.fail("units", "not an array of 13");
         } else {
             for (int u = 1; u <= units; ++u) {
-                const Json& slots = (*list)[static_cast<size_t>(u - 1)];
+                const J& slots = (*list)[static_cast<size_t>(u - 1)];
                 if (!slots.is_array() || slots.size() != unit_slots) {
                     f.fail("units", "a unit that is not an array of 11");
                     continue;
@@ -337,7 +342,7 @@ void encode_team(Fields& f, const Json& j, TeamRecord& r) {
     for (int u = 1; u <= units; ++u)
         for (int k = 1; k <= unit_slots; ++k)
             r.unit_slot(k, u)[1] = seconds[(u - 1) * unit_slots + (k - 1)];
-    if (const Json* blocks = f.get(j, "locator_summaries")) {
+    if (const J* blocks = f.get(j, "locator_summaries")) {
         if (!blocks->is_array() || blocks->size() != locator_categories) {
             f.fail("locator_summaries", "not an array of 3");
         } else {
@@ -360,15 +365,21 @@ Json decode_player(const FullPlayer& p, int64_t n) {
     // The columns are all different: each goes at the end without a search for it.
     auto& fields = j.get_ref<Json::object_t&>();
     fields.reserve(full_player_columns().size() + 1);
-    for (const PlayerColumn& c : full_player_columns())
-        fields.emplace_back(c.name, Json(column_value(c, p, n)));
+    // What he has not (a statistics record, a rating column, a locator entry) is left out.
+    for (const PlayerColumn& c : full_player_columns()) {
+        Json v(column_value(c, p, n));
+        const bool carried = c.part == ColumnPart::rpkcol || c.part == ColumnPart::stat ||
+                             c.part == ColumnPart::locator;
+        if (!carried || !v.is_null()) fields.emplace_back(c.name, std::move(v));
+    }
     return j;
 }
 
 // The text a cell of the document stands for; none for null.
-std::optional<std::string> cell_text(Fields& f, const std::string& key, const Json& v) {
+template <class J>
+std::optional<std::string> cell_text(FieldsOf<J>& f, const std::string& key, const J& v) {
     if (v.is_null()) return std::nullopt;
-    if (v.is_string()) return v.get<std::string>();
+    if (v.is_string()) return v.template get<std::string>();
     if (v.is_number_integer()) return v.dump();
     f.fail(key, "neither a whole number nor a text");
     return std::nullopt;
@@ -376,10 +387,11 @@ std::optional<std::string> cell_text(Fields& f, const std::string& key, const Js
 
 // The player of a document's row: his record (from "raw" when it is there) and the
 // records he carries. Reference columns are taken as they are.
-FullPlayer encode_player(Fields& f, const Json& j) {
+template <class J>
+FullPlayer encode_player(FieldsOf<J>& f, const J& j) {
     FullPlayer p;
     Bytes raw;
-    const Json* raw_field = f.get(j, "raw", false);
+    const J* raw_field = f.get(j, "raw", false);
     if (raw_field && (!f.any_hex(*raw_field, "raw", raw) || raw.size() != player_record_size)) {
         f.fail("raw", "not 160 hex digits");
         raw.clear();
@@ -389,6 +401,7 @@ FullPlayer encode_player(Fields& f, const Json& j) {
     int locator_cells = 0;
     auto next = j.begin();
     if (next != j.end() && next.key() == "pindex") ++next;
+    size_t known = j.contains("pindex") + (raw_field != nullptr);
     for (const PlayerColumn& c : full_player_columns()) {
         if (c.part == ColumnPart::team || c.part == ColumnPart::pindex) continue;
         const bool in_record = c.part == ColumnPart::record || c.part == ColumnPart::name ||
@@ -396,18 +409,21 @@ FullPlayer encode_player(Fields& f, const Json& j) {
         if (in_record && raw_field) continue;
         // The document holds the columns in their order: the next field is the one looked
         // for, unless the document was edited.
-        const Json* v = nullptr;
+        const J* v = nullptr;
         if (next != j.end() && next.key() == c.name) {
             v = &next.value();
             ++next;
         } else {
-            v = f.get(j, c.name.c_str());
+            v = f.get(j, c.name.c_str(), false);
         }
+        if (!v && !in_record) continue;        // left out: he has none
+        if (!v) v = f.get(j, c.name.c_str());  // noted as missing
         if (!v) continue;
+        ++known;
         CellValue value;
         long long low = 0, high = 0;
         if (v->is_number_integer() && column_range(c.kind, low, high)) {
-            const auto n = v->get<int64_t>();
+            const auto n = v->template get<int64_t>();
             if (n < low || n > high)
                 value.error = std::to_string(n) + " is outside " + std::to_string(low) + ".." +
                               std::to_string(high);
@@ -431,6 +447,12 @@ FullPlayer encode_player(Fields& f, const Json& j) {
     }
     if (raw_field && raw.size() == player_record_size)
         std::copy(raw.begin(), raw.end(), p.record.bytes.begin());
+    if (known < j.size())
+        for (auto it = j.begin(); it != j.end(); ++it)
+            if (it.key() != "pindex" && it.key() != "raw" &&
+                (!find_player_column(it.key()) ||
+                 find_player_column(it.key())->part == ColumnPart::team))
+                f.fail(it.key(), "not a player column");
     static const char* const rows[] = {"run", "pass", "kick"};
     for (int r = 0; r < rpkcol_rows; ++r)
         if (row_cells[static_cast<size_t>(r)] % rpkcol_record_size)
@@ -452,7 +474,8 @@ struct Placed {
     std::vector<int64_t> by;  // who filled each record: a player, or -1 for a listed one
 };
 
-void place(Fields& f, Placed& file, int64_t n, const uint8_t* bytes, int64_t who) {
+template <class J>
+void place(FieldsOf<J>& f, Placed& file, int64_t n, const uint8_t* bytes, int64_t who) {
     if (n < 1 || static_cast<size_t>(n) > file.by.size()) {
         f.fail(file.base, "record " + std::to_string(n) + " is past the file's record count");
         return;
@@ -566,7 +589,7 @@ std::string dump_disk() {
             uint8_t* entry = &league[static_cast<size_t>(l) * league_entry_size];
             Json j = decode_league(entry);
             std::vector<std::string> problems;
-            Fields f{problems, ""};
+            FieldsOf<Json> f{problems, ""};
             uint8_t again[league_entry_size];
             encode_league(f, j, again);
             if (!problems.empty() || std::memcmp(again, entry, league_entry_size) != 0) {
@@ -600,7 +623,7 @@ std::string dump_disk() {
         std::memcpy(r.bytes.data(), &teams[at], team_record_size);
         Json j = decode_team(r, static_cast<int64_t>(at / team_record_size + 1));
         std::vector<std::string> problems;
-        Fields f{problems, ""};
+        FieldsOf<Json> f{problems, ""};
         TeamRecord again;
         encode_team(f, j, again);
         if (!problems.empty() || again.bytes != r.bytes)
@@ -622,7 +645,7 @@ std::string dump_disk() {
         const FullPlayer p = full_player(pool, n);
         Json j = decode_player(p, n);
         std::vector<std::string> problems;
-        Fields f{problems, ""};
+        FieldsOf<Json> f{problems, ""};
         const FullPlayer again = encode_player(f, j);
         if (!problems.empty() || again.record.bytes != p.record.bytes)
             j["raw"] = hex(p.record.bytes.data(), player_record_size);
@@ -706,27 +729,27 @@ std::string dump_disk() {
 }
 
 bool parse_dump(const std::string& text, LoadedDisk& disk, std::vector<std::string>& problems) {
-    Json doc;
+    PJson doc;
     try {
-        doc = Json::parse(text);
-    } catch (const Json::parse_error& e) {
+        doc = PJson::parse(text);
+    } catch (const PJson::parse_error& e) {
         problems.push_back(std::string("not JSON: ") + e.what());
         return false;
     }
-    Fields top{problems, "document"};
+    FieldsOf<PJson> top{problems, "document"};
     if (!doc.is_object()) {
         problems.push_back("document: not a JSON object");
         return false;
     }
     disk = LoadedDisk{};
-    if (const Json* t = top.get(doc, "teamdisk", false)) {
+    if (const PJson* t = top.get(doc, "teamdisk", false)) {
         if (!t->is_string())
             top.fail("teamdisk", "not a text");
         else {
-            const std::string digits = t->get<std::string>();
+            const std::string digits = t->template get<std::string>();
             disk.teamdisk.assign(digits.begin(), digits.end());
         }
-    } else if (const Json* h = top.get(doc, "teamdisk_hex", false)) {
+    } else if (const PJson* h = top.get(doc, "teamdisk_hex", false)) {
         top.any_hex(*h, "teamdisk_hex", disk.teamdisk);
     } else {
         top.fail("teamdisk", "missing");
@@ -741,17 +764,17 @@ bool parse_dump(const std::string& text, LoadedDisk& disk, std::vector<std::stri
     };
 
     Bytes league(league_file_size, 0);
-    if (const Json* h = top.get(doc, "league_hex", false)) {
+    if (const PJson* h = top.get(doc, "league_hex", false)) {
         top.any_hex(*h, "league_hex", league);
-    } else if (const Json* leagues = top.get(doc, "leagues")) {
+    } else if (const PJson* leagues = top.get(doc, "leagues")) {
         if (!leagues->is_array() || leagues->size() != league_count) {
             top.fail("leagues", "not an array of 6");
         } else {
             for (int l = 0; l < league_count; ++l) {
-                const Json& j = (*leagues)[static_cast<size_t>(l)];
-                Fields f{problems, "league " + std::to_string(l + 1)};
+                const PJson& j = (*leagues)[static_cast<size_t>(l)];
+                FieldsOf<PJson> f{problems, "league " + std::to_string(l + 1)};
                 uint8_t* entry = &league[static_cast<size_t>(l) * league_entry_size];
-                if (const Json* raw = j.is_object() ? f.get(j, "raw", false) : nullptr) {
+                if (const PJson* raw = j.is_object() ? f.get(j, "raw", false) : nullptr) {
                     Bytes b;
                     if (f.any_hex(*raw, "raw", b) && b.size() == league_entry_size)
                         std::memcpy(entry, b.data(), league_entry_size);
@@ -766,27 +789,27 @@ bool parse_dump(const std::string& text, LoadedDisk& disk, std::vector<std::stri
     add("LEAGUE", league);
 
     Bytes tslots(max_tslots, 0);
-    if (const Json* h = top.get(doc, "tslots_hex", false)) {
+    if (const PJson* h = top.get(doc, "tslots_hex", false)) {
         top.any_hex(*h, "tslots_hex", tslots);
-    } else if (const Json* used = top.get(doc, "tslots")) {
+    } else if (const PJson* used = top.get(doc, "tslots")) {
         if (!used->is_array())
             top.fail("tslots", "not an array");
         else
-            for (const Json& t : *used) {
+            for (const PJson& t : *used) {
                 const int n = top.integer_of(t, "tslots", 1, max_tslots);
                 if (n) tslots[static_cast<size_t>(n - 1)] = 1;
             }
     }
     add("TSLOTS", tslots);
 
-    Json counts = Json::object();
-    if (const Json* c = top.get(doc, "record_counts")) counts = *c;
-    Fields cf{problems, "record_counts"};
+    PJson counts = PJson::object();
+    if (const PJson* c = top.get(doc, "record_counts")) counts = *c;
+    FieldsOf<PJson> cf{problems, "record_counts"};
     const auto count_of = [&](const char* base) {
         return static_cast<size_t>(cf.integer(counts, base, 0, 1 << 24));
     };
-    Json partial = Json::object();
-    if (const Json* p = top.get(doc, "partial_records")) partial = *p;
+    PJson partial = PJson::object();
+    if (const PJson* p = top.get(doc, "partial_records")) partial = *p;
     const auto tail = [&](const char* base, Bytes& image) {
         if (!partial.is_object() || !partial.contains(base)) return;
         Bytes b;
@@ -795,19 +818,19 @@ bool parse_dump(const std::string& text, LoadedDisk& disk, std::vector<std::stri
     };
 
     Bytes teams;
-    if (const Json* list = top.get(doc, "teams")) {
+    if (const PJson* list = top.get(doc, "teams")) {
         if (!list->is_array()) {
             top.fail("teams", "not an array");
         } else {
             if (list->size() != count_of("TEAMS"))
                 top.fail("teams", "not as many as record_counts says");
             for (size_t i = 0; i < list->size(); ++i) {
-                const Json& j = (*list)[i];
-                Fields f{problems, "team record " + std::to_string(i + 1)};
+                const PJson& j = (*list)[i];
+                FieldsOf<PJson> f{problems, "team record " + std::to_string(i + 1)};
                 if (f.integer(j, "record", 0, 1 << 24) != static_cast<int>(i + 1))
                     f.fail("record", "not its place in the list");
                 TeamRecord r;
-                if (const Json* raw = j.is_object() ? f.get(j, "raw", false) : nullptr) {
+                if (const PJson* raw = j.is_object() ? f.get(j, "raw", false) : nullptr) {
                     Bytes b;
                     if (f.any_hex(*raw, "raw", b) && b.size() == team_record_size)
                         std::copy(b.begin(), b.end(), r.bytes.begin());
@@ -838,7 +861,7 @@ bool parse_dump(const std::string& text, LoadedDisk& disk, std::vector<std::stri
     }
 
     Bytes players;
-    if (const Json* list = top.get(doc, "players")) {
+    if (const PJson* list = top.get(doc, "players")) {
         if (!list->is_array()) {
             top.fail("players", "not an array");
         } else {
@@ -846,9 +869,9 @@ bool parse_dump(const std::string& text, LoadedDisk& disk, std::vector<std::stri
                 top.fail("players", "not as many as record_counts says");
             players.reserve(list->size() * player_record_size);
             for (size_t i = 0; i < list->size(); ++i) {
-                const Json& j = (*list)[i];
+                const PJson& j = (*list)[i];
                 const auto n = static_cast<int64_t>(i + 1);
-                Fields f{problems, "player " + std::to_string(n)};
+                FieldsOf<PJson> f{problems, "player " + std::to_string(n)};
                 if (!j.is_object()) {
                     f.fail("(row)", "not an object");
                     continue;
@@ -868,16 +891,16 @@ bool parse_dump(const std::string& text, LoadedDisk& disk, std::vector<std::stri
             }
         }
     }
-    if (const Json* extra = top.get(doc, "records_no_player_carries")) {
+    if (const PJson* extra = top.get(doc, "records_no_player_carries")) {
         if (!extra->is_array())
             top.fail("records_no_player_carries", "not an array");
         else
-            for (const Json& e : *extra) {
-                Fields f{problems, "records_no_player_carries"};
-                const Json* file = f.get(e, "file");
+            for (const PJson& e : *extra) {
+                FieldsOf<PJson> f{problems, "records_no_player_carries"};
+                const PJson* file = f.get(e, "file");
                 Placed* target = nullptr;
                 if (file && file->is_string()) {
-                    const std::string base = file->get<std::string>();
+                    const std::string base = file->template get<std::string>();
                     if (base == "RPKCOL") target = &rpkcol;
                     if (base == "LOCATORS") target = &locators;
                     for (Placed& s : stats)
@@ -889,7 +912,7 @@ bool parse_dump(const std::string& text, LoadedDisk& disk, std::vector<std::stri
                 }
                 const int n = f.integer(e, "record", 1, 1 << 24);
                 Bytes b;
-                const Json* h = f.get(e, "hex");
+                const PJson* h = f.get(e, "hex");
                 if (!h || !f.any_hex(*h, "hex", b)) continue;
                 if (b.size() != target->size) {
                     f.fail("hex", "not one record of " + std::string(target->base));
@@ -913,17 +936,17 @@ bool parse_dump(const std::string& text, LoadedDisk& disk, std::vector<std::stri
     finish(rpkcol);
     for (Placed& s : stats) finish(s);
 
-    if (const Json* sorts = top.get(doc, "sort_indexes")) {
+    if (const PJson* sorts = top.get(doc, "sort_indexes")) {
         const IndexPool index = index_pool(keys_of(players));
         for (int n = 0; n < rebuild_list_count; ++n) {
             const char* base = rebuild_lists[static_cast<size_t>(n)].base;
-            const Json* v = top.get(*sorts, base);
+            const PJson* v = top.get(*sorts, base);
             if (!v) continue;
             Bytes b;
-            if (v->is_string() && v->get<std::string>() == "rebuilt") {
+            if (v->is_string() && v->template get<std::string>() == "rebuilt") {
                 b = list_bytes(build_index_list(index, n));
             } else if (v->is_array()) {
-                for (const Json& e : *v) {
+                for (const PJson& e : *v) {
                     const int p = top.integer_of(e, base, 0, 65535);
                     b.push_back(static_cast<uint8_t>(p & 0xFF));
                     b.push_back(static_cast<uint8_t>(p >> 8));

@@ -449,7 +449,9 @@ TEST(DiskImport, AFailedWriteAtAnyPointLeavesTheDiskAsItWas) {
         // was, or (a failure after the last data write) as the import makes it.
         recover_interrupted_change();
         const auto now = snapshot(s.dir());
-        if (now != imported) EXPECT_EQ(differing(now, before), std::vector<std::string>{});
+        if (now != imported) {
+            EXPECT_EQ(differing(now, before), std::vector<std::string>{});
+        }
         if (now == imported)
             for (const auto& [name, bytes] : before)
                 std::ofstream(fs::path(s.dir()) / name, std::ios::binary) << bytes;
@@ -481,6 +483,8 @@ TEST(DiskDump, LoadGivesEveryFileByteForByte) {
         const fs::path loaded = dump_and_load(t, "demo", &doc);
         EXPECT_EQ(snapshot(loaded), snapshot(s.dir()));
         EXPECT_EQ(dump_disk(), doc);  // stable
+        // A sound disk has a field for everything: no record needs its bytes as hex.
+        EXPECT_EQ(doc.find("\"raw\""), std::string::npos);
         in_dir(loaded, [&] { EXPECT_EQ(dump_disk(), doc); });
     }
     {
