@@ -399,27 +399,31 @@ FullPlayer encode_player(FieldsOf<J>& f, const J& j) {
     std::array<int, rpkcol_rows> row_cells{};
     std::array<int, stat_kinds> stat_cells{};
     int locator_cells = 0;
-    auto next = j.begin();
-    if (next != j.end() && next.key() == "pindex") ++next;
-    size_t known = j.contains("pindex") + (raw_field != nullptr);
-    for (const PlayerColumn& c : full_player_columns()) {
+    // Each field by its column, found by name once; a name no column has is a problem.
+    const std::vector<PlayerColumn>& columns = full_player_columns();
+    std::vector<const J*> given(columns.size(), nullptr);
+    if (j.is_object())
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            if (it.key() == "pindex" || it.key() == "raw") continue;
+            const PlayerColumn* c = find_player_column(it.key());
+            if (!c || c->part == ColumnPart::team) {
+                f.fail(it.key(), "not a player column");
+                continue;
+            }
+            given[static_cast<size_t>(c - columns.data())] = &it.value();
+        }
+    for (size_t at = 0; at < columns.size(); ++at) {
+        const PlayerColumn& c = columns[at];
         if (c.part == ColumnPart::team || c.part == ColumnPart::pindex) continue;
         const bool in_record = c.part == ColumnPart::record || c.part == ColumnPart::name ||
                                c.part == ColumnPart::unused;
         if (in_record && raw_field) continue;
-        // The document holds the columns in their order: the next field is the one looked
-        // for, unless the document was edited.
-        const J* v = nullptr;
-        if (next != j.end() && next.key() == c.name) {
-            v = &next.value();
-            ++next;
-        } else {
-            v = f.get(j, c.name.c_str(), false);
+        const J* v = given[at];
+        if (!v) {
+            // Left out: he has no such record; the record's own fields must all be there.
+            if (in_record) f.fail(c.name, "missing");
+            continue;
         }
-        if (!v && !in_record) continue;        // left out: he has none
-        if (!v) v = f.get(j, c.name.c_str());  // noted as missing
-        if (!v) continue;
-        ++known;
         CellValue value;
         long long low = 0, high = 0;
         if (v->is_number_integer() && column_range(c.kind, low, high)) {
@@ -447,12 +451,6 @@ FullPlayer encode_player(FieldsOf<J>& f, const J& j) {
     }
     if (raw_field && raw.size() == player_record_size)
         std::copy(raw.begin(), raw.end(), p.record.bytes.begin());
-    if (known < j.size())
-        for (auto it = j.begin(); it != j.end(); ++it)
-            if (it.key() != "pindex" && it.key() != "raw" &&
-                (!find_player_column(it.key()) ||
-                 find_player_column(it.key())->part == ColumnPart::team))
-                f.fail(it.key(), "not a player column");
     static const char* const rows[] = {"run", "pass", "kick"};
     for (int r = 0; r < rpkcol_rows; ++r)
         if (row_cells[static_cast<size_t>(r)] % rpkcol_record_size)
@@ -568,6 +566,61 @@ std::vector<RecordFile> record_files() {
         files.push_back({s.base, static_cast<size_t>(s.record_size)});
     return files;
 }
+
+// Builds the document as it is read. Each object's fields go on at its end without the
+// search for an earlier field of the same name that the library's own reading makes,
+// which costs more than all the rest for a player's two hundred fields; of a name given
+// twice, the first is the one found.
+struct DocumentBuilder : nlohmann::json_sax<PJson> {
+    PJson root;
+    std::vector<PJson*> open;
+    std::string key_text;
+    std::string error;
+
+    bool add(PJson&& value) {
+        PJson* made = nullptr;
+        if (open.empty()) {
+            root = std::move(value);
+            made = &root;
+        } else if (open.back()->is_array()) {
+            auto& items = open.back()->template get_ref<PJson::array_t&>();
+            items.push_back(std::move(value));
+            made = &items.back();
+        } else {
+            auto& fields = open.back()->template get_ref<PJson::object_t&>();
+            fields.emplace_back(std::move(key_text), std::move(value));
+            made = &fields.back().second;
+        }
+        if (made->is_array() || made->is_object()) open.push_back(made);
+        return true;
+    }
+    bool null() override { return add(nullptr); }
+    bool boolean(bool v) override { return add(v); }
+    bool number_integer(number_integer_t v) override { return add(v); }
+    bool number_unsigned(number_unsigned_t v) override { return add(v); }
+    bool number_float(number_float_t v, const string_t&) override { return add(v); }
+    bool string(string_t& v) override { return add(std::move(v)); }
+    bool binary(binary_t& v) override { return add(PJson::binary(std::move(v))); }
+    bool start_object(std::size_t) override { return add(PJson::object()); }
+    bool key(string_t& v) override {
+        key_text = std::move(v);
+        return true;
+    }
+    bool end_object() override {
+        open.pop_back();
+        return true;
+    }
+    bool start_array(std::size_t) override { return add(PJson::array()); }
+    bool end_array() override {
+        open.pop_back();
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&,
+                     const nlohmann::detail::exception& e) override {
+        error = e.what();
+        return false;
+    }
+};
 
 }  // namespace
 
@@ -729,13 +782,12 @@ std::string dump_disk() {
 }
 
 bool parse_dump(const std::string& text, LoadedDisk& disk, std::vector<std::string>& problems) {
-    PJson doc;
-    try {
-        doc = PJson::parse(text);
-    } catch (const PJson::parse_error& e) {
-        problems.push_back(std::string("not JSON: ") + e.what());
+    DocumentBuilder builder;
+    if (!PJson::sax_parse(text, &builder)) {
+        problems.push_back("not JSON: " + builder.error);
         return false;
     }
+    const PJson& doc = builder.root;
     FieldsOf<PJson> top{problems, "document"};
     if (!doc.is_object()) {
         problems.push_back("document: not a JSON object");
