@@ -107,6 +107,18 @@ void BM_LoadFullDisk(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadFullDisk)->Unit(benchmark::kMillisecond);
 
+// The load's reading and checking alone, without the making of the files.
+void BM_ReadDocument(benchmark::State& state) {
+    const FullDisk& full = full_disk();
+    for (auto _ : state) {
+        td::LoadedDisk disk;
+        std::vector<std::string> problems;
+        if (!td::parse_dump(full.document, disk, problems)) std::abort();
+        benchmark::DoNotOptimize(disk.files.data());
+    }
+}
+BENCHMARK(BM_ReadDocument)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();
