@@ -26,6 +26,13 @@ const std::vector<Target>& targets() {
          {"PLAYERS", "RPKCOL", "ST_RUSH", "ST_REC", "ST_PASS", "ST_PRET", "ST_KRET", "ST_INT",
           "ST_PUNT", "ST_PK"}},
         {"units", {"TEAMS", "PLAYERS"}},
+        // A file to import (IMPORT_TEXT) onto a pool.
+        {"import",
+         {"PLAYERS", "LOCATORS", "RPKCOL", "ST_RUSH", "ST_REC", "ST_PASS", "ST_PRET", "ST_KRET",
+          "ST_INT", "ST_PUNT", "ST_PK", "IMPORT_TEXT"}},
+        // A disk that is dumped and loaded back, and a document to load (DUMP_TEXT).
+        {"load",
+         {"LEAGUE", "TSLOTS", "TEAMS", "PLAYERS", "LOCATORS", "RPKCOL", "ST_PASS", "DUMP_TEXT"}},
     };
     return all;
 }

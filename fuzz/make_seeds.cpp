@@ -2,6 +2,7 @@
 // same cut short, and from a blank disk, each made by the program's own functions.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,8 @@
 #include "disk/disk_files.h"
 #include "fuzz_disk.h"
 #include "platform/program_end.h"
+#include "upkeep/disk_dump.h"
+#include "upkeep/disk_export.h"
 
 namespace fs = std::filesystem;
 using namespace td;
@@ -23,6 +26,19 @@ fuzz::Bytes read_file(const fs::path& path) {
     return fuzz::Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The texts of the import and load targets, beside the disk's files: a few players in
+// the --full columns, and the document of a disk of those players.
+void write_texts() {
+    ExportTable table = export_players_full();
+    table.rows.resize(std::min<size_t>(table.rows.size(), 4));
+    const std::string csv = to_csv(table);
+    std::ofstream(disk_file_name("IMPORT_TEXT", 1001), std::ios::binary) << csv;
+    std::string dump = dump_disk();
+    // The demo's whole document is too big to be changed quickly: its start and end.
+    if (dump.size() > 8192) dump = dump.substr(0, 4096) + dump.substr(dump.size() - 4096);
+    std::ofstream(disk_file_name("DUMP_TEXT", 1001), std::ios::binary) << dump;
+}
+
 bool make_disk(const fs::path& dir, bool demo) {
     fs::create_directories(dir);
     std::string error;
@@ -30,12 +46,23 @@ bool make_disk(const fs::path& dir, bool demo) {
         std::fprintf(stderr, "make_seeds: %s\n", error.c_str());
         return false;
     }
-    if (!demo) return true;
     const fs::path back = fs::current_path();
+    if (!demo) {
+        fs::current_path(dir);
+        bool ok = true;
+        try {
+            write_texts();
+        } catch (const ProgramEnd&) {
+            ok = false;
+        }
+        fs::current_path(back);
+        return ok;
+    }
     fs::current_path(dir);
     bool ok = true;
     try {
         fill_demo_disk({1, demo_fewest_players});
+        write_texts();
     } catch (const ProgramEnd&) {
         ok = false;
     }
@@ -65,7 +92,12 @@ int main(int argc, char** argv) {
             std::vector<fuzz::Bytes> files;
             for (const std::string& base : t.files)
                 files.push_back(read_file(disks / kind / disk_file_name(base.c_str(), 1001)));
-            write_seed(out / t.name / kind, fuzz::join(files));
+            // The import and the load go through every record of the pool: a whole demo
+            // pool would leave them a run or two in their few seconds.
+            const bool whole_pool =
+                std::string(t.name) == "import" || std::string(t.name) == "load";
+            if (!whole_pool || std::string(kind) != "demo")
+                write_seed(out / t.name / kind, fuzz::join(files));
             if (std::string(kind) == "demo") {
                 // Small enough for the fuzzer to change quickly: a few records of each file.
                 for (fuzz::Bytes& f : files)

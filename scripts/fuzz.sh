@@ -12,7 +12,7 @@ CXX=clang++-14 cmake -S . -B "$dir" -G Ninja -DTEAMDISK_FUZZ=ON -DBUILD_TESTING=
     -DTEAMDISK_BENCH=OFF >/dev/null
 
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(players sort_index league teams locators stats units)
+[ ${#targets[@]} -eq 0 ] && targets=(players sort_index league teams locators stats units import load)
 # Only what the run needs: the programs themselves are built and tested elsewhere.
 cmake --build "$dir" --target make_seeds "${targets[@]/#/fuzz_}"
 

@@ -14,6 +14,9 @@ void add_check_command(CLI::App& app);
 void add_repair_command(CLI::App& app);
 void add_export_command(CLI::App& app);
 void add_report_command(CLI::App& app);
+void add_import_command(CLI::App& app);
+void add_dump_command(CLI::App& app);
+void add_load_command(CLI::App& app);
 
 // Where a subcommand's callback leaves the exit status.
 extern int exit_status;

@@ -15,6 +15,7 @@ struct ExportOptions {
     std::string directory;
     std::string table;
     std::string format = "csv";
+    bool full = false;
 };
 
 }  // namespace
@@ -28,21 +29,27 @@ void add_export_command(CLI::App& app) {
         "ratings, specialties, grade, V-ratings, injury, jersey and team), teams (league, "
         "conference, division, names, year, standings and roster: player numbers, names and "
         "positions) or standings (per division in the order the team picker shows them). CSV "
-        "has a header row; JSON is one array of objects. Exit status 0 when the table was "
-        "written, 1 when a file cannot be read, 2 for a bad argument or a DIR that holds no team "
-        "disk.");
+        "has a header row; JSON is one array of objects. players --full carries every field of "
+        "a player: his whole PLAYERS record, his RUN, PASS and KICK rating columns, each "
+        "statistics record he has and his LOCATORS entry, in the columns `import` reads. Exit "
+        "status 0 when the table was written, 1 when a file cannot be read, 2 for a bad argument "
+        "or a DIR that holds no team disk.");
     cmd->add_option("DIR", options->directory, "the team disk's directory")->required();
     cmd->add_option("TABLE", options->table, "players, teams or standings")
         ->required()
         ->check(CLI::IsMember({"players", "teams", "standings"}));
     cmd->add_option("--format", options->format, "csv (the default) or json")
         ->check(CLI::IsMember({"csv", "json"}));
+    cmd->add_flag("--full", options->full, "players: every field of each player");
     cmd->callback([options] {
+        if (options->full && options->table != "players")
+            throw CLI::ValidationError("--full", "is for the players table only");
         std::string out;
         exit_status = run_on_disk(options->directory, [&] {
-            const ExportTable table = options->table == "players" ? export_players()
-                                      : options->table == "teams" ? export_teams()
-                                                                  : export_standings();
+            const ExportTable table = options->full                 ? export_players_full()
+                                      : options->table == "players" ? export_players()
+                                      : options->table == "teams"   ? export_teams()
+                                                                    : export_standings();
             out = options->format == "json" ? to_json(table) : to_csv(table);
         });
         // Nothing is written for a disk that could not be read through.

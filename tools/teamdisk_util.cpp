@@ -149,6 +149,9 @@ int main(int argc, char** argv) {
     td::util::add_repair_command(app);
     td::util::add_export_command(app);
     td::util::add_report_command(app);
+    td::util::add_import_command(app);
+    td::util::add_dump_command(app);
+    td::util::add_load_command(app);
     if (td::util::unknown_subcommand(app, argc, argv)) return 2;
     try {
         app.parse(argc, argv);

@@ -11,6 +11,7 @@
 #include "disk/team_slots.h"
 #include "league/team_picker.h"
 #include "platform/cp437.h"
+#include "upkeep/player_columns.h"
 
 namespace td {
 
@@ -148,6 +149,26 @@ std::string positions_of(const PlayerRecord& p) {
     return text;
 }
 
+// The teams of each player; a player on two rosters names both.
+std::map<int, std::string> teams_of_players(int64_t count) {
+    std::map<int, std::string> teams_of_player;
+    for (const PlacedTeam& team : placed_teams(true)) {
+        if (!valid_tslot(team.standing.tslot())) continue;
+        const std::string name = team_display(team.record);
+        std::vector<int> seen;
+        for (int k = 1; k <= roster_size(team.record); ++k) {
+            const int pindex = team.record.roster_player(k);
+            if (pindex < 1 || pindex > count) continue;
+            if (std::find(seen.begin(), seen.end(), pindex) != seen.end()) continue;
+            seen.push_back(pindex);
+            std::string& names = teams_of_player[pindex];
+            if (!names.empty()) names += "; ";
+            names += name;
+        }
+    }
+    return teams_of_player;
+}
+
 }  // namespace
 
 ExportTable export_players() {
@@ -168,22 +189,7 @@ ExportTable export_players() {
     DiskFile file = open_disk_file("PLAYERS", Access::read);
     const int64_t count = file.record_count(player_record_size);
 
-    // The teams of each player; a player on two rosters names both.
-    std::map<int, std::string> teams_of_player;
-    for (const PlacedTeam& team : placed_teams(true)) {
-        if (!valid_tslot(team.standing.tslot())) continue;
-        const std::string name = team_display(team.record);
-        std::vector<int> seen;
-        for (int k = 1; k <= roster_size(team.record); ++k) {
-            const int pindex = team.record.roster_player(k);
-            if (pindex < 1 || pindex > count) continue;
-            if (std::find(seen.begin(), seen.end(), pindex) != seen.end()) continue;
-            seen.push_back(pindex);
-            std::string& names = teams_of_player[pindex];
-            if (!names.empty()) names += "; ";
-            names += name;
-        }
-    }
+    const std::map<int, std::string> teams_of_player = teams_of_players(count);
 
     for (int64_t n = 1; n <= count; ++n) {
         PlayerRecord p;
@@ -216,6 +222,30 @@ ExportTable export_players() {
         row.emplace_back(p.display_number());
         const auto team = teams_of_player.find(static_cast<int>(n));
         row.emplace_back(team == teams_of_player.end() ? std::string() : team->second);
+        table.rows.push_back(std::move(row));
+    }
+    return table;
+}
+
+ExportTable export_players_full() {
+    ExportTable table;
+    const std::vector<PlayerColumn>& columns = full_player_columns();
+    for (const PlayerColumn& c : columns) table.columns.push_back(c.name);
+    const PoolFiles files = read_pool_files();
+    const int64_t count = files.player_count();
+    const std::map<int, std::string> teams_of_player = teams_of_players(count);
+    for (int64_t n = 1; n <= count; ++n) {
+        const FullPlayer player = full_player(files, n);
+        std::vector<json> row;
+        row.reserve(columns.size());
+        for (const PlayerColumn& c : columns) {
+            if (c.part == ColumnPart::team) {
+                const auto team = teams_of_player.find(static_cast<int>(n));
+                row.emplace_back(team == teams_of_player.end() ? std::string() : team->second);
+            } else {
+                row.push_back(column_value(c, player, n));
+            }
+        }
         table.rows.push_back(std::move(row));
     }
     return table;

@@ -32,6 +32,8 @@ std::vector<PlacedTeam> placed_teams(bool with_records);
 
 // Each reads only. A file that cannot be opened ends the program as reading it would.
 ExportTable export_players();
+// Every field of every player: the columns of full_player_columns (player_columns.h).
+ExportTable export_players_full();
 ExportTable export_teams();
 ExportTable export_standings();
 

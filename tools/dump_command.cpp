@@ -1,0 +1,29 @@
+// teamdisk-util dump: the whole team disk in DIR as one JSON document.
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "commands.h"
+#include "upkeep/disk_dump.h"
+
+namespace td::util {
+
+void add_dump_command(CLI::App& app) {
+    auto directory = std::make_shared<std::string>();
+    CLI::App* cmd =
+        app.add_subcommand("dump", "write the whole team disk in DIR as one JSON document");
+    cmd->footer(
+        "Writes to standard output, reading the disk only: TEAMDISK, the leagues with their "
+        "conferences, divisions and places, the team slots in use, every team record, every "
+        "player in the columns of `export players --full`, and as hex whatever the files keep "
+        "that has no field. The same disk always gives the same text; `load` turns it back "
+        "into the same files.");
+    cmd->add_option("DIR", *directory, "the team disk's directory")->required();
+    cmd->callback([directory] {
+        std::string out;
+        exit_status = run_on_disk(*directory, [&] { out = dump_disk(); });
+        if (exit_status == 0) std::fwrite(out.data(), 1, out.size(), stdout);
+    });
+}
+
+}  // namespace td::util
