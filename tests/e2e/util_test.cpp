@@ -203,11 +203,14 @@ TEST(TeamdiskUtil, CheckAndRepairADamagedDisk) {
 }
 
 TEST(TeamdiskUtil, EverySubcommandGivesStatusTwoForADirectoryWithoutADisk) {
-    TempDir t;
+    TempDir t, elsewhere;
     const std::string dir = t.path.string();
+    const std::string rows = (elsewhere.path / "rows.csv").string();
+    std::ofstream(rows) << "last_name\nSMITH\n";
     for (const std::string& args :
          {"check " + dir, "repair " + dir, "rebuild-indexes " + dir, "export " + dir + " teams",
-          "export " + dir + "/none players", "report " + dir + " " + dir + "/out"}) {
+          "export " + dir + "/none players", "report " + dir + " " + dir + "/out",
+          "import " + dir + " " + rows, "dump " + dir}) {
         const UtilResult r = run_util(args);
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_NE(r.output.find("holds no team disk"), std::string::npos) << args << r.output;
