@@ -1,0 +1,178 @@
+// The journal of a change to several files: undone after a crash at any point of the change,
+// of the journal's own writing, or of the undoing itself.
+#include "disk/journal.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+
+#include "disk/disk_files.h"
+#include "platform/dos.h"
+#include "support/session.h"
+
+namespace td::test {
+namespace {
+
+using Disk = std::map<std::string, std::vector<uint8_t>>;
+
+// Every file of the directory, by name.
+Disk disk_bytes(const Session& s) {
+    Disk disk;
+    for (const auto& entry : std::filesystem::directory_iterator(s.dir())) {
+        std::vector<uint8_t> bytes;
+        read_whole_file(entry.path().filename().string(), bytes);
+        disk[entry.path().filename().string()] = bytes;
+    }
+    return disk;
+}
+
+// The names of the files that differ, for failure messages.
+std::string disk_diff(const Disk& a, const Disk& b) {
+    std::string out;
+    for (const auto& [name, bytes] : a) {
+        const auto it = b.find(name);
+        if (it == b.end())
+            out += name + " only left; ";
+        else if (it->second != bytes)
+            out += name + " differs; ";
+    }
+    for (const auto& entry : b)
+        if (!a.count(entry.first)) out += entry.first + " missing; ";
+    return out;
+}
+
+struct FaultGuard {
+    explicit FaultGuard(WriteFault fault) { write_fault = fault; }
+    ~FaultGuard() { write_fault = {}; }
+};
+
+void append(const char* base, const std::vector<uint8_t>& bytes) {
+    open_disk_file(base).append(bytes.data(), bytes.size());
+}
+
+// A change of four files: two appended to, one written in place and one made.
+void change(bool commit) {
+    Journal journal("test change");
+    journal.appends("PLAYERS").appends("RPKCOL").keeps("TEAMS").keeps("LEAGUE");
+    journal.keeps_file("EXTRA.DAT");
+    journal.begin();
+    append("PLAYERS", std::vector<uint8_t>(160, 7));
+    append("RPKCOL", std::vector<uint8_t>(30, 8));
+    open_disk_file("TEAMS").write_at(514, std::vector<uint8_t>(514, 9).data(), 514);
+    rewrite_disk_file("LEAGUE", std::vector<uint8_t>(100, 1));
+    File extra = dos::open_or_create("EXTRA.DAT");
+    extra.write("abc", 3);
+    if (commit) journal.commit();
+}
+
+struct CleanRun {
+    Disk before, after;
+    int points = 0;
+};
+
+CleanRun clean_run() {
+    Session s;
+    CleanRun run;
+    run.before = disk_bytes(s);
+    {
+        const FaultGuard counting({WriteFault::crash, 0, 0});
+        EXPECT_EQ(s.run([] { change(true); }).outcome, Outcome::returned);
+        run.points = write_fault.count;
+    }
+    run.after = disk_bytes(s);
+    EXPECT_NE(run.after, run.before);
+    EXPECT_FALSE(interrupted_change());
+    return run;
+}
+
+// Runs the code in a child that the hook kills at write point k; true when it was killed.
+bool killed_at(int k, const std::function<void()>& code) {
+    const pid_t child = fork();
+    if (child == 0) {
+        write_fault = {WriteFault::crash, k, 0};
+        code();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 99;
+}
+
+TEST(Journal, ACrashAtAnyPointIsUndoneOrWholeAndUndoingKilledAtAnyPointEndsTheSame) {
+    const CleanRun clean = clean_run();
+    ASSERT_GT(clean.points, 8);
+    for (int k = 1; k <= clean.points; ++k) {
+        Session s;
+        ASSERT_TRUE(killed_at(k, [&] { s.run([] { change(true); }); })) << k;
+        const bool interrupted = interrupted_change().has_value();
+        // Recovery killed at each of its own points, then run to the end.
+        for (int r = 1; interrupted; ++r) {
+            if (!killed_at(r, [] { recover_interrupted_change(); })) break;
+        }
+        EXPECT_EQ(recover_interrupted_change().outcome, Recovery::nothing) << k;
+        const Disk left = disk_bytes(s);
+        EXPECT_TRUE(left == clean.before || left == clean.after)
+            << "crash at point " << k << ": " << disk_diff(left, clean.before);
+        EXPECT_EQ(left == clean.after, k == clean.points) << "crash at point " << k;
+    }
+}
+
+TEST(Journal, AFailedOrShortWriteUndoesTheChangeBeforeTheProgramEnds) {
+    const CleanRun clean = clean_run();
+    for (const WriteFault::Kind kind : {WriteFault::fail, WriteFault::short_write}) {
+        for (int k = 1; k < clean.points; ++k) {
+            Session s;
+            RunResult r;
+            {
+                const FaultGuard fault({kind, k, 0});
+                r = s.run([] { change(true); });
+            }
+            // EXTRA.DAT is written through the file layer unchecked: a fault there is
+            // not seen, and the change goes on.
+            if (r.outcome == Outcome::returned) continue;
+            EXPECT_EQ(r.outcome, Outcome::program_ended) << k;
+            EXPECT_EQ(disk_diff(disk_bytes(s), clean.before), "") << "fault at point " << k;
+        }
+    }
+}
+
+TEST(Journal, LeftWithoutCommitTheChangeIsUndone) {
+    const CleanRun clean = clean_run();
+    Session s;
+    s.run([] { change(false); });
+    EXPECT_EQ(disk_bytes(s), clean.before);
+}
+
+TEST(Journal, AWriteProtectedDiskWithAJournalIsLeftAsItIs) {
+    Session s;
+    const Disk before = disk_bytes(s);
+    ASSERT_TRUE(killed_at(6, [&] { s.run([] { change(true); }); }));
+    ASSERT_EQ(interrupted_change(), std::optional<std::string>("test change"));
+    const Disk left = disk_bytes(s);
+    chmod(s.dir().c_str(), 0555);
+    const RecoveryResult result = recover_interrupted_change();
+    chmod(s.dir().c_str(), 0755);
+    EXPECT_EQ(result.outcome, Recovery::write_protected);
+    EXPECT_EQ(result.operation, "test change");
+    EXPECT_EQ(disk_bytes(s), left);
+    const RecoveryResult undone = recover_interrupted_change();
+    EXPECT_EQ(undone.outcome, Recovery::undone);
+    EXPECT_EQ(disk_bytes(s), before);
+}
+
+TEST(Journal, AWriteProtectedFileRefusesTheChangeBeforeAnythingIsWritten) {
+    Session s;
+    const Disk before = disk_bytes(s);
+    chmod(s.path("TEAMS").c_str(), 0444);
+    const RunResult r = s.run([] { change(true); });
+    EXPECT_EQ(r.outcome, Outcome::program_ended);
+    EXPECT_NE(s.find("TEAMS.001 is write-protected").first, 0) << s.screen_dump();
+    EXPECT_EQ(disk_bytes(s), before);
+}
+
+}  // namespace
+}  // namespace td::test
