@@ -7,6 +7,7 @@
 #include "commands.h"
 #include "disk/blank_disk.h"
 #include "disk/disk_files.h"
+#include "disk/journal.h"
 #include "upkeep/disk_check.h"
 
 namespace td::util {
@@ -38,7 +39,10 @@ void add_check_command(CLI::App& app) {
                 usable = false;
                 return;
             }
-            const std::vector<Finding> findings = check_disk();
+            std::vector<Finding> findings = check_disk();
+            if (interrupted_change())
+                findings.insert(findings.begin(), Finding{journal_file_name, std::nullopt,
+                                                          interrupted_change_error(*directory)});
             found = !findings.empty();
             if (*json) {
                 std::printf("%s\n", findings_json(findings).dump(2).c_str());

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "commands.h"
+#include "disk/journal.h"
+#include "platform/program_end.h"
 #include "upkeep/disk_export.h"
 
 namespace td::util {
@@ -38,6 +40,11 @@ void add_export_command(CLI::App& app) {
     cmd->callback([options] {
         std::string out;
         exit_status = run_on_disk(options->directory, [&] {
+            if (interrupted_change()) {
+                std::fprintf(stderr, "teamdisk-util: %s: %s\n", options->directory.c_str(),
+                             interrupted_change_error(options->directory).c_str());
+                end_program(1);
+            }
             const ExportTable table = options->table == "players" ? export_players()
                                       : options->table == "teams" ? export_teams()
                                                                   : export_standings();

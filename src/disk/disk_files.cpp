@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "disk/journal.h"
 #include "platform/platform.h"
 #include "platform/program_end.h"
 #include "screen/video.h"
@@ -126,6 +127,7 @@ DiskFile open_disk_file(const char* base, Access access) {
 
 void rewrite_disk_file_named(const std::string& name, const std::vector<uint8_t>& bytes,
                              const char* failed_message) {
+    journal_before_write(name);
     std::string on_disk;
     const dos::FileError error = dos::replace_file(name, bytes.data(), bytes.size(), &on_disk);
     if (error != dos::FileError::none) refuse_file(error, on_disk, failed_message);
@@ -151,6 +153,7 @@ size_t DiskFile::read_at(int64_t offset, void* buffer, size_t count) {
 }
 
 void DiskFile::write_at(int64_t offset, const void* buffer, size_t count) {
+    journal_before_write(name());
     if (!file_.seek(offset)) fatal_error(format_message("\ncould not write %s\n", name().c_str()));
     errno = 0;
     if (file_.write(buffer, count) != static_cast<int64_t>(count)) {

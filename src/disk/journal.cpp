@@ -169,16 +169,11 @@ bool write_point() {
 }
 
 bool sync_directory() {
-    if (!write_point()) return false;
-    const int dir = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0) return false;
-    const bool synced = fsync(dir) == 0 || errno == EINVAL;
-    ::close(dir);
-    return synced;
+    return dos::sync_directory();
 }
 
 bool sync_file(File& file) {
-    return write_point() && file.sync();
+    return file.sync();
 }
 
 bool remove_file(const std::string& name) {
@@ -189,10 +184,10 @@ bool remove_file(const std::string& name) {
 // What the open journal of this program covers.
 struct OpenJournal {
     bool open = false;
-    bool indexes = false;
     std::string operation;
     std::vector<std::string> covered;  // names as on the disk
     std::vector<std::string> touched;  // written since begin(), to be flushed by commit()
+    std::vector<std::string> indexes;  // the sort index files, when the change rebuilds them
 };
 OpenJournal open_journal;
 
@@ -202,11 +197,16 @@ bool covered(const std::string& name) {
 }
 
 bool is_index_file(const std::string& name) {
-    const int disk = usable_disk_number();
-    if (disk == 0) return false;
-    return std::any_of(rebuild_lists.begin(), rebuild_lists.end(), [&](const RebuildList& l) {
-        return same_name(disk_file_name(l.base, disk), name);
-    });
+    return std::any_of(open_journal.indexes.begin(), open_journal.indexes.end(),
+                       [&](const std::string& index) { return same_name(index, name); });
+}
+
+std::vector<std::string> index_file_names() {
+    std::vector<std::string> names;
+    if (const int disk = usable_disk_number())
+        for (const RebuildList& list : rebuild_lists)
+            names.push_back(disk_file_name(list.base, disk));
+    return names;
 }
 
 // The entry that puts the file back as it is now. Ends the program when the file may not
@@ -395,6 +395,7 @@ Journal::~Journal() {
     if (!begun_ || done_ || joined_) return;
     done_ = true;
     open_journal = OpenJournal{};
+    dos::rewrites_unsynced = false;
     recover_interrupted_change();
 }
 
@@ -434,15 +435,16 @@ void Journal::begin() {
     for (const std::string& name : appended_) add(name, false);
     for (const std::string& name : kept_) add(name, true);
 
-    if (!joined_ || !batch.entries.empty() || (indexes_ && !open_journal.indexes))
+    if (!joined_ || !batch.entries.empty() || (indexes_ && open_journal.indexes.empty()))
         write_batch(batch, !joined_);
     if (!joined_) {
         open_journal = OpenJournal{};
         open_journal.open = true;
         open_journal.operation = operation_;
     }
-    open_journal.indexes = open_journal.indexes || indexes_;
+    if (indexes_ && open_journal.indexes.empty()) open_journal.indexes = index_file_names();
     for (const Entry& e : batch.entries) open_journal.covered.push_back(e.name);
+    dos::rewrites_unsynced = true;
     begun_ = true;
 }
 
@@ -457,7 +459,7 @@ void Journal::commit() {
     // rebuilds them from PLAYERS.
     bool ok = true;
     for (const std::string& name : open_journal.touched) {
-        if (open_journal.indexes && is_index_file(name)) continue;
+        if (is_index_file(name)) continue;
         File file = dos::open_existing(name, false);
         if (file.is_open() && !sync_file(file)) ok = false;
     }
@@ -466,7 +468,7 @@ void Journal::commit() {
     if (!ok || !remove_file(journal_file_name)) journal_failed();
     done_ = true;
     open_journal = OpenJournal{};
-
+    dos::rewrites_unsynced = false;
     if (!sync_directory()) journal_failed();
 }
 
@@ -475,6 +477,7 @@ void Journal::undo() {
     done_ = true;
     if (joined_) return;
     open_journal = OpenJournal{};
+    dos::rewrites_unsynced = false;
     const RecoveryResult result = recover_interrupted_change();
     if (result.outcome == Recovery::failed)
         fatal_error(format_message("\n%s\n", result.message.c_str()));
@@ -486,8 +489,7 @@ bool journal_open() {
 
 void journal_before_write(const std::string& name) {
     if (!open_journal.open) return;
-    const bool index = open_journal.indexes && is_index_file(name);
-    if (!index && !covered(name)) {
+    if (!is_index_file(name) && !covered(name)) {
         Batch batch;
         batch.operation = open_journal.operation;
         batch.entries.push_back(entry_for(name, true));

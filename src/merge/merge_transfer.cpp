@@ -6,6 +6,7 @@
 
 #include "disk/disk_files.h"
 #include "disk/index_rebuild.h"
+#include "disk/journal.h"
 #include "disk/league_table.h"
 #include "disk/locators.h"
 #include "disk/roster.h"
@@ -345,6 +346,14 @@ void merge_steps(DiskLock& target) {
     if (choose_merge_target() != 0) return;
     // Nothing has been written to either disk until every check has passed.
     if (check_merge_target() != 0) return;
+    // From here on the TO disk changes as one: a failure or a crash before the indexes are
+    // rebuilt leaves it as it was.
+    Journal journal("merge");
+    journal.keeps("TSLOTS").keeps("TEAMS").keeps("LEAGUE");
+    journal.appends("RPKCOL").appends("PLAYERS").appends("LOCATORS");
+    for (const auto& file : stat_files) journal.appends(file.base);
+    journal.derives_indexes();
+    journal.begin();
     src().tslot = allocate_tslot();
     if (src().tslot == 0) {
         message_box(" no more team slots available ");
@@ -357,6 +366,7 @@ void merge_steps(DiskLock& target) {
     }
     write_merge_target();
     rebuild_sort_indexes();
+    journal.commit();
 }
 
 }  // namespace
