@@ -1,11 +1,14 @@
 #include "disk/disk_files.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <optional>
 
+#include "disk/disk_hold.h"
 #include "disk/journal.h"
 #include "platform/platform.h"
 #include "platform/program_end.h"
@@ -45,19 +48,49 @@ std::string disk_file_name(const char* base, int disk_number) {
 }
 
 namespace {
+// The number last read from TEAMDISK and the file it was read from. It is asked for at
+// nearly every file name; while the program holds the disk's lock nobody else may change
+// TEAMDISK, so that it is read once for as long as it is the same file.
+struct ReadNumber {
+    bool valid = false;
+    struct stat file {};
+    int number = 0;
+};
+ReadNumber read_number;
+
+bool same_file(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 // The number in TEAMDISK; none when there is no TEAMDISK to read. `error` says why.
 std::optional<int> teamdisk_number(dos::FileError* error = nullptr) {
+    struct stat now {};
+    const bool exact =
+        disk_hold_state.held.held() && lstat("TEAMDISK", &now) == 0 && S_ISREG(now.st_mode);
+    if (exact && read_number.valid && same_file(now, read_number.file)) {
+        if (error) *error = dos::FileError::none;
+        return read_number.number;
+    }
     // Only read: a write-protected team disk still works.
     File teamdisk = dos::open_existing("TEAMDISK", false, error);
     if (!teamdisk.is_open()) return std::nullopt;
     uint8_t bytes[4] = {};
     int64_t n = teamdisk.read(bytes, sizeof bytes);
-    return parse_disk_number(bytes, n > 0 ? static_cast<size_t>(n) : 0);
+    const int number = parse_disk_number(bytes, n > 0 ? static_cast<size_t>(n) : 0);
+    struct stat read {};
+    read_number.valid = exact && fstat(teamdisk.fd(), &read) == 0 && same_file(now, read);
+    read_number.file = read;
+    read_number.number = number;
+    return number;
 }
 bool usable(int number) {
     return number >= lowest_disk_number && number <= highest_disk_number;
 }
 }  // namespace
+
+void forget_disk_number() {
+    read_number = ReadNumber{};
+}
 
 int usable_disk_number() {
     const std::optional<int> number = teamdisk_number();

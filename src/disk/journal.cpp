@@ -1,5 +1,6 @@
 #include "disk/journal.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -384,6 +385,31 @@ bool journal_write_protected() {
     return !file.is_open() && error == dos::FileError::write_protected;
 }
 
+bool ends_with_new(const std::string& name) {
+    if (name.size() <= 4) return false;
+    std::string tail = name.substr(name.size() - 4);
+    for (char& c : tail) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return tail == ".NEW";
+}
+
+int remove_unfinished_rewrites_here() {
+    std::vector<std::string> stale;
+    if (DIR* dir = opendir(".")) {
+        while (dirent* e = readdir(dir)) {
+            const std::string name = e->d_name;
+            struct stat st {};
+            if (!ends_with_new(name) || lstat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+                continue;
+            if (dos::find_file(name.substr(0, name.size() - 4))) stale.push_back(name);
+        }
+        closedir(dir);
+    }
+    int removed = 0;
+    for (const std::string& name : stale)
+        if (unlink(name.c_str()) == 0) ++removed;
+    return removed;
+}
+
 }  // namespace
 
 Journal::Journal(std::string operation) : operation_(std::move(operation)) {}
@@ -501,6 +527,10 @@ void journal_before_write(const std::string& name) {
         open_journal.touched.push_back(name);
 }
 
+int remove_unfinished_rewrites() {
+    return remove_unfinished_rewrites_here();
+}
+
 std::optional<std::string> interrupted_change() {
     const auto found = dos::find_file(journal_file_name);
     if (!found) return std::nullopt;
@@ -539,6 +569,7 @@ RecoveryResult recover_interrupted_change() {
             if ((e->kind != written_back) == (pass == 0) && !apply(*e, result.message))
                 return result;
     if (indexes && !rebuild_indexes_in_place(result.message)) return result;
+    remove_unfinished_rewrites();
     if (!remove_file(*found) || !sync_directory()) {
         result.message = std::string("could not remove ") + journal_file_name;
         return result;

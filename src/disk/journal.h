@@ -117,6 +117,11 @@ extern const char* const interrupted_change_found;
 // disk. Never ends the program.
 RecoveryResult recover_interrupted_change();
 
+// Removes the temporary files of whole-file rewrites that a crash cut short (a regular file
+// NAME.new beside a file NAME) from the current directory; returns how many. Recovery does
+// it too; at start-up it also tidies after a program that kept no journal.
+int remove_unfinished_rewrites();
+
 // The name of the change a journal on the disk describes, or none when there is no
 // journal; changes nothing.
 std::optional<std::string> interrupted_change();

@@ -331,6 +331,11 @@ namespace {
 void merge_steps(DiskLock& target) {
     if (choose_merge_paths() != 0) return;
     if (switch_to_disk(MergeDisk::from) != 0) return;
+    if (interrupted_change()) {
+        // Its files are not what they were before the change, nor what they were to be.
+        message_box(" The last change to the FROM disk was interrupted: start teamdisk on it ");
+        return;
+    }
 
     set_colour(15, 1);
     const int window = open_window(1, 15, 4, 65);

@@ -53,7 +53,7 @@ bool File::truncate(int64_t length) {
 bool File::sync() {
     if (fd_ < 0 || next_write_fault() != WriteFault::none) return false;
     ++write_fault.syncs;
-    return fsync(fd_) == 0;
+    return !write_fault.flush || fsync(fd_) == 0;
 }
 
 int64_t File::read(void* buffer, size_t count) {
@@ -306,6 +306,7 @@ bool rewrites_unsynced = false;
 bool sync_directory() {
     if (next_write_fault() != WriteFault::none) return false;
     ++write_fault.syncs;
+    if (!write_fault.flush) return true;
     const int dir = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0) return false;
     const bool synced = fsync(dir) == 0 || errno == EINVAL;

@@ -22,6 +22,7 @@ public:
     ~File();
 
     bool is_open() const { return fd_ >= 0; }
+    int fd() const { return fd_; }
     const std::string& name() const { return name_; }
     void close();
 
@@ -46,6 +47,9 @@ struct WriteFault {
     int at = 0;
     int count = 0;  // writes so far
     int syncs = 0;  // flushes of files and directories so far, counted whatever the kind
+    // False: flushes are counted as write points but not made, for tests whose crashes are
+    // kills (what was written stays in the system's cache) rather than power cuts.
+    bool flush = true;
 };
 extern WriteFault write_fault;
 // Counts one write point (a write to a file, a flush of a file or a directory, or the

@@ -49,9 +49,11 @@ RepairReport repair_disk() {
     }
     if (cut) findings = check_disk();
 
-    // The rest changes TSLOTS, TEAMS and the indexes as one.
+    // The rest changes TSLOTS, TEAMS and the indexes as one. The indexes are kept as they
+    // are: they may be what is being mended.
     Journal journal("repair");
-    journal.keeps("TSLOTS").keeps("TEAMS").derives_indexes();
+    journal.keeps("TSLOTS").keeps("TEAMS");
+    for (const RebuildList& list : rebuild_lists) journal.keeps(list.base);
     journal.begin();
     std::vector<int> leaked;
     std::set<int> teams;

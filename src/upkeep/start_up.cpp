@@ -1,10 +1,7 @@
 #include "upkeep/start_up.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <cctype>
 
 #include "disk/disk_files.h"
 #include "disk/journal.h"
@@ -22,35 +19,9 @@ const char* const interrupted_change_left =
 
 namespace {
 
-bool ends_with_new(const std::string& name) {
-    if (name.size() <= 4) return false;
-    std::string tail = name.substr(name.size() - 4);
-    for (char& c : tail) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return tail == ".NEW";
-}
-
 bool directory_writable() {
     struct stat st {};
     return stat(".", &st) == 0 && (st.st_mode & 0222) != 0 && access(".", W_OK) == 0;
-}
-
-// The temporary files of rewrites: regular files NAME.new beside a file NAME.
-int remove_stale_temporaries() {
-    std::vector<std::string> stale;
-    if (DIR* dir = opendir(".")) {
-        while (dirent* e = readdir(dir)) {
-            const std::string name = e->d_name;
-            struct stat st {};
-            if (!ends_with_new(name) || lstat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-                continue;
-            if (dos::find_file(name.substr(0, name.size() - 4))) stale.push_back(name);
-        }
-        closedir(dir);
-    }
-    int removed = 0;
-    for (const std::string& name : stale)
-        if (unlink(name.c_str()) == 0) ++removed;
-    return removed;
 }
 
 // Tslots in use that no place of a whole LEAGUE names.
@@ -79,7 +50,7 @@ std::vector<int> leaked_tslots() {
 
 std::string tidy_leftovers() {
     if (usable_disk_number() == 0 || !directory_writable()) return {};
-    const int removed = remove_stale_temporaries();
+    const int removed = remove_unfinished_rewrites();
     const std::vector<int> leaked = leaked_tslots();
     if (!leaked.empty()) {
         // Only TSLOTS changes: a file rewritten whole needs no journal.
