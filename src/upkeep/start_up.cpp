@@ -14,8 +14,7 @@
 namespace td {
 
 const char* const interrupted_change_left =
-    "The last change to this disk was interrupted; the disk is write-protected, so it is "
-    "shown as it was left";
+    "The last change to this disk was interrupted; the disk is write-protected";
 
 namespace {
 
@@ -58,15 +57,14 @@ std::string tidy_leftovers() {
         free_tslots(leaked);
     }
     if (removed == 0 && leaked.empty()) return {};
-    std::string line = "Tidied up after an earlier run:";
+    std::string line = "Tidied up:";
     if (!leaked.empty())
         line += " " + std::to_string(leaked.size()) +
                 (leaked.size() == 1 ? " unused team slot" : " unused team slots") + " given back";
     if (!leaked.empty() && removed) line += ",";
     if (removed)
         line += " " + std::to_string(removed) +
-                (removed == 1 ? " unfinished temporary file" : " unfinished temporary files") +
-                " removed";
+                (removed == 1 ? " unfinished file" : " unfinished files") + " removed";
     return line;
 }
 
