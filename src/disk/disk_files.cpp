@@ -161,6 +161,17 @@ DiskFile open_disk_file(const char* base, Access access) {
 void rewrite_disk_file_named(const std::string& name, const std::vector<uint8_t>& bytes,
                              const char* failed_message) {
     journal_before_write(name);
+    if (journal_covers(name)) {
+        // Written over in place: no temporary file and no rename, the blocks reused.
+        if (!dos::find_file(name)) dos::open_or_create(name);
+        DiskFile file = open_disk_file_named(name, Access::read_write);
+        if (!bytes.empty()) file.write_at(0, bytes.data(), bytes.size());
+        // Cut only when shorter: a truncate to the same length is not free.
+        if (file.size() > static_cast<int64_t>(bytes.size()) &&
+            !file.file().truncate(static_cast<int64_t>(bytes.size())))
+            fatal_error(format_message("\ncould not write %s\n", file.name().c_str()));
+        return;
+    }
     std::string on_disk;
     const dos::FileError error = dos::replace_file(name, bytes.data(), bytes.size(), &on_disk);
     if (error != dos::FileError::none) refuse_file(error, on_disk, failed_message);

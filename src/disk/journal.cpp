@@ -189,6 +189,7 @@ struct OpenJournal {
     std::vector<std::string> covered;  // names as on the disk
     std::vector<std::string> touched;  // written since begin(), to be flushed by commit()
     std::vector<std::string> indexes;  // the sort index files, when the change rebuilds them
+    std::vector<std::string> whole;    // files whose every byte recovery puts back
 };
 OpenJournal open_journal;
 
@@ -460,6 +461,21 @@ void Journal::begin() {
     };
     for (const std::string& name : appended_) add(name, false);
     for (const std::string& name : kept_) add(name, true);
+    // The indexes are not kept, but they too must be writable before anything is written.
+    const std::vector<std::string> indexes =
+        indexes_ ? index_file_names() : std::vector<std::string>{};
+    for (const std::string& name : indexes) {
+        dos::FileError error = dos::FileError::none;
+        if (dos::open_existing(name, true, &error).is_open() || error == dos::FileError::missing)
+            continue;
+        entry_for(name, false);  // ends the program with the reason
+    }
+    if (!joined_ && journal_write_protected()) {
+        const std::string& first = !batch.entries.empty() ? batch.entries.front().name
+                                   : !indexes.empty()     ? indexes.front()
+                                                          : std::string(journal_file_name);
+        fatal_error(format_message("\n%s is write-protected\n", first.c_str()));
+    }
 
     if (!joined_ || !batch.entries.empty() || (indexes_ && open_journal.indexes.empty()))
         write_batch(batch, !joined_);
@@ -468,8 +484,11 @@ void Journal::begin() {
         open_journal.open = true;
         open_journal.operation = operation_;
     }
-    if (indexes_ && open_journal.indexes.empty()) open_journal.indexes = index_file_names();
-    for (const Entry& e : batch.entries) open_journal.covered.push_back(e.name);
+    if (indexes_ && open_journal.indexes.empty()) open_journal.indexes = indexes;
+    for (const Entry& e : batch.entries) {
+        open_journal.covered.push_back(e.name);
+        if (e.kind != cut_back) open_journal.whole.push_back(e.name);
+    }
     dos::rewrites_unsynced = true;
     begun_ = true;
 }
@@ -513,6 +532,13 @@ bool journal_open() {
     return open_journal.open;
 }
 
+bool journal_covers(const std::string& name) {
+    return open_journal.open &&
+           (is_index_file(name) ||
+            std::any_of(open_journal.whole.begin(), open_journal.whole.end(),
+                        [&](const std::string& w) { return same_name(w, name); }));
+}
+
 void journal_before_write(const std::string& name) {
     if (!open_journal.open) return;
     if (!is_index_file(name) && !covered(name)) {
@@ -521,6 +547,7 @@ void journal_before_write(const std::string& name) {
         batch.entries.push_back(entry_for(name, true));
         write_batch(batch, false);
         open_journal.covered.push_back(batch.entries.back().name);
+        open_journal.whole.push_back(batch.entries.back().name);
     }
     if (std::none_of(open_journal.touched.begin(), open_journal.touched.end(),
                      [&](const std::string& t) { return same_name(t, name); }))

@@ -27,9 +27,9 @@
 // front only saves that flush. A Journal begun while another is open in the program adds
 // its files to the open one; the outer journal's commit() is the commit point of both.
 //
-// While a journal is open the rewrites of whole files (dos::replace_file) are not flushed
-// one by one: commit() flushes the whole disk once before the journal goes, and until then
-// recovery puts back what a lost rewrite would have cost.
+// While a journal is open the rewrites of whole files are not flushed one by one: commit()
+// flushes what was written once before the journal goes, and until then recovery puts back
+// what a lost rewrite would have cost. A file the journal keeps whole is rewritten in place.
 #pragma once
 
 #include <cstdint>
@@ -89,6 +89,10 @@ private:
 void journal_before_write(const std::string& name);
 // True while a journal is open in this program.
 bool journal_open();
+// True when recovery would put back every byte of the file (it is kept whole, or it is a
+// sort index that the change rebuilds): a rewrite of it may then go in place, without a
+// temporary file and a rename.
+bool journal_covers(const std::string& name);
 
 // What recovery did to the disk in the current directory.
 enum class Recovery {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "disk/disk_files.h"
+#include "disk/disk_hold.h"
 #include "disk/index_rebuild.h"
 #include "disk/journal.h"
 #include "disk/league_table.h"
@@ -331,6 +332,14 @@ namespace {
 void merge_steps(DiskLock& target) {
     if (choose_merge_paths() != 0) return;
     if (switch_to_disk(MergeDisk::from) != 0) return;
+    // The FROM disk is only read, under a lock it shares with other readers: a program
+    // writing there keeps the merge out until it is done.
+    DiskLock reading;
+    if (!disk_hold_state.held.is_on(".") && reading.take_shared(".") == DiskLock::Outcome::in_use) {
+        disk_hold_state.held.enter();
+        message_box(" The FROM disk is in use by another program: not merged ");
+        return;
+    }
     if (interrupted_change()) {
         // Its files are not what they were before the change, nor what they were to be.
         message_box(" The last change to the FROM disk was interrupted: start teamdisk on it ");
@@ -345,6 +354,7 @@ void merge_steps(DiskLock& target) {
     close_window(window);
     if (picked < 1) return;
     if (read_merge_source() != 0) return;
+    reading.release();
 
     if (switch_to_disk(MergeDisk::to) != 0) return;
     if (lock_target_disk(target) != 0) return;

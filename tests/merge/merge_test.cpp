@@ -543,9 +543,9 @@ TEST(MergeLock, TheLockFollowsTheDiskTheProgramIsLeftOn) {
         // "target" is the FROM disk here: a merge left there holds it, unless it is in use.
         {"Esc at the FROM disk's team", key_script({"target", Enter, Enter, " ", Esc}), false,
          to_disk, "", false},
-        {"Esc at the team of a FROM disk in use",
-         key_script({"target", Enter, Enter, " ", Esc, "x"}), true, from_disk,
-         " The FROM disk is in use: back to the disk before ", false},
+        // A FROM disk that another program holds is not read at all.
+        {"a FROM disk in use", key_script({"target", Enter, Enter, " ", "x"}), true, from_disk,
+         " The FROM disk is in use by another program: not merged ", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -7,6 +7,7 @@
 // each of its own steps for every third crash point (all of them with
 // TEAMDISK_LONG_CRASH_TEST=1).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -353,6 +354,31 @@ TEST_F(AllOrNothing, AFailedOrShortWriteFlushOrRenameLeavesTheDiskAsItWas) {
                 EXPECT_EQ(differences(left, clean.after), "")
                     << at << "; from the disk before: " << differences(left, clean.before);
             }
+        }
+    }
+}
+
+// Any one file that the change writes, write-protected alone, refuses the change by name
+// before anything is written: no tslot taken, no record appended.
+TEST_F(AllOrNothing, AnyOneWriteProtectedFileRefusesTheChangeBeforeItsFirstWrite) {
+    for (const Operation& op : operations()) {
+        const CleanRun clean = clean_run(op);
+        for (const auto& [name, bytes] : clean.after) {
+            const auto was = clean.before.find(name);
+            if (was == clean.before.end() || was->second == bytes) continue;
+            const std::string at = std::string(op.name) + ", " + name + " write-protected";
+            Session s;
+            op.prepare(s);
+            const std::string path = s.dir() + "/" + name;
+            chmod(path.c_str(), 0444);
+            push(s, op.keys(s));
+            const RunResult r = s.run(op.run);
+            chmod(path.c_str(), 0644);
+            EXPECT_EQ(r.outcome, Outcome::program_ended) << at;
+            EXPECT_NE(s.find(fs::path(name).filename().string() + " is write-protected").first, 0)
+                << at << "\n"
+                << s.screen_dump();
+            EXPECT_EQ(differences(disk_bytes(s), clean.before), "") << at;
         }
     }
 }
