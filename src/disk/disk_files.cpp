@@ -158,10 +158,35 @@ DiskFile open_disk_file(const char* base, Access access) {
     return open_disk_file_named(disk_file_name(base), access);
 }
 
+namespace {
+void write_in_place(const std::string& name, const std::vector<uint8_t>& bytes);
+}
+
 void rewrite_disk_file_named(const std::string& name, const std::vector<uint8_t>& bytes,
                              const char* failed_message) {
     journal_before_write(name);
     if (journal_covers(name)) {
+        write_in_place(name, bytes);
+        return;
+    }
+    std::string on_disk;
+    errno = 0;
+    const dos::FileError error = dos::replace_file(name, bytes.data(), bytes.size(), &on_disk);
+    // A full disk takes no temporary file; the old file's own blocks still take the bytes.
+    if (error == dos::FileError::failed && errno == ENOSPC) {
+        if (File old = dos::open_existing(name, false);
+            old.is_open() && old.size() >= static_cast<int64_t>(bytes.size())) {
+            old.close();
+            write_in_place(name, bytes);
+            return;
+        }
+    }
+    if (error != dos::FileError::none) refuse_file(error, on_disk, failed_message);
+}
+
+namespace {
+void write_in_place(const std::string& name, const std::vector<uint8_t>& bytes) {
+    {
         // Written over in place: no temporary file and no rename, the blocks reused.
         if (!dos::find_file(name)) dos::open_or_create(name);
         DiskFile file = open_disk_file_named(name, Access::read_write);
@@ -170,12 +195,9 @@ void rewrite_disk_file_named(const std::string& name, const std::vector<uint8_t>
         if (file.size() > static_cast<int64_t>(bytes.size()) &&
             !file.file().truncate(static_cast<int64_t>(bytes.size())))
             fatal_error(format_message("\ncould not write %s\n", file.name().c_str()));
-        return;
     }
-    std::string on_disk;
-    const dos::FileError error = dos::replace_file(name, bytes.data(), bytes.size(), &on_disk);
-    if (error != dos::FileError::none) refuse_file(error, on_disk, failed_message);
 }
+}  // namespace
 
 void rewrite_disk_file(const char* base, const std::vector<uint8_t>& bytes) {
     rewrite_disk_file_named(disk_file_name(base), bytes);

@@ -246,7 +246,13 @@ Entry entry_for(const std::string& name, bool whole) {
     return e;
 }
 
+// Set while try_begin() writes the journal: a failure to write it is then reported, not
+// fatal.
+struct JournalNotWritten {};
+bool journal_may_fail = false;
+
 [[noreturn]] void journal_failed() {
+    if (journal_may_fail) throw JournalNotWritten{};
     fatal_error(format_message("\ncould not write %s\n", journal_file_name));
 }
 
@@ -491,6 +497,21 @@ void Journal::begin() {
     }
     dos::rewrites_unsynced = true;
     begun_ = true;
+}
+
+bool Journal::try_begin() {
+    journal_may_fail = true;
+    try {
+        begin();
+    } catch (const JournalNotWritten&) {
+        journal_may_fail = false;
+        return false;
+    } catch (...) {
+        journal_may_fail = false;
+        throw;
+    }
+    journal_may_fail = false;
+    return true;
 }
 
 void Journal::commit() {

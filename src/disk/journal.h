@@ -65,6 +65,10 @@ public:
     // Checks that every named file can be written, then writes the journal and flushes it
     // and the directory. Ends the program when it cannot, with nothing changed.
     void begin();
+    // The same, but false (with nothing changed and no journal open) when the journal itself
+    // cannot be written, as on a full disk: for repair, which must work there, and then
+    // goes on without one. A file that may not be written still ends the program.
+    bool try_begin();
     // The change is whole: flushes the disk, removes the journal and flushes the directory.
     // A failure ends the program with the journal left for recovery.
     void commit();

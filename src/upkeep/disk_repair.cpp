@@ -54,7 +54,9 @@ RepairReport repair_disk() {
     Journal journal("repair");
     journal.keeps("TSLOTS").keeps("TEAMS");
     for (const RebuildList& list : rebuild_lists) journal.keeps(list.base);
-    journal.begin();
+    // A full disk has no room for the journal: what follows then goes without one, each
+    // mend sound on its own, the rewrites in place.
+    journal.try_begin();
     std::vector<int> leaked;
     std::set<int> teams;
     bool indexes = false;

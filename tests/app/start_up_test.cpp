@@ -8,10 +8,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "disk/disk_files.h"
 #include "disk/journal.h"
 #include "support/disk_builder.h"
+#include "support/draft_disk.h"
 #include "support/session.h"
 
 namespace td::test {
@@ -131,6 +133,31 @@ TEST(StartUp, LeftoversWithoutAJournalAreTidiedAwayInOneLine) {
         EXPECT_FALSE(fs::exists(s.path("LEAGUE") + ".new")) << c.line;
         EXPECT_TRUE(fs::exists(s.dir() + "/NOTES.new")) << c.line;
     }
+}
+
+// Without LOCATORS, a disk that may not be written is browsed with the table rebuilt in
+// memory: the draft screen opens, and no file is made.
+TEST(StartUp, AWriteProtectedDiskWithoutLocatorsIsBrowsedWithThemInMemory) {
+    Session s;
+    DraftDisk disk(s, {2, 4, 5});
+    fs::remove(s.path("LOCATORS"));
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(s.dir())) {
+        names.insert(e.path().filename());
+        chmod(e.path().c_str(), 0444);
+    }
+    chmod(s.dir().c_str(), 0555);
+    push(s, key_script({" ", "2", Enter, Enter, Enter}));
+    const RunResult r = s.run_program();
+    chmod(s.dir().c_str(), 0755);
+    std::set<std::string> after;
+    for (const auto& e : fs::directory_iterator(s.dir())) {
+        after.insert(e.path().filename());
+        chmod(e.path().c_str(), 0644);
+    }
+    EXPECT_EQ(r.outcome, Outcome::script_ended);
+    EXPECT_NE(s.find("1991 Boise Bats").first, 0) << s.screen_dump();
+    EXPECT_EQ(after, names);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 // each of its own steps for every third crash point (all of them with
 // TEAMDISK_LONG_CRASH_TEST=1).
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -161,13 +162,19 @@ void merge_disks(Session& s) {
     make_merge_disk(target_dir(s), 1990, 3, {1, 2, 3}, 40);
 }
 
-// A disk with a tslot in use that no place names and stale sort indexes.
+// A disk with a tslot in use that no place names and a stale sort index.
 void repair_disk_fixture(Session& s) {
     draft_disk(s);
+    index_disk(s.dir());
     std::vector<uint8_t> tslots = s.file("TSLOTS");
     tslots[9] = 1;
     s.write_file("TSLOTS", tslots);
-    s.write_file("SRT_ALP", std::vector<uint8_t>(4, 1));
+    // The alphabetical index in pindex order, which is not the pool's name order: of its
+    // right length, so that the rebuild fits in its blocks on a full disk.
+    std::vector<uint8_t> alphabetical;
+    for (int p = 1; p <= 30; ++p)
+        alphabetical.insert(alphabetical.end(), {static_cast<uint8_t>(p), 0});
+    s.write_file("SRT_ALP", alphabetical);
 }
 
 struct Operation {
@@ -379,6 +386,120 @@ TEST_F(AllOrNothing, AnyOneWriteProtectedFileRefusesTheChangeBeforeItsFirstWrite
                 << at << "\n"
                 << s.screen_dump();
             EXPECT_EQ(differences(disk_bytes(s), clean.before), "") << at;
+        }
+    }
+}
+
+// A small file system mounted over the directory of a disk, the disk's files copied into
+// it; none where the test may not mount one (it is not run as root).
+class SmallFileSystem {
+public:
+    explicit SmallFileSystem(const std::string& dir) : dir_(dir) {
+        Disk files;
+        for (const auto& e : fs::directory_iterator(dir)) {
+            if (!e.is_regular_file()) continue;
+            std::ifstream in(e.path(), std::ios::binary);
+            files[e.path().filename().string()] =
+                std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+        }
+        if (mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=2m") != 0) return;
+        mounted_ = true;
+        for (const auto& [name, bytes] : files) {
+            std::ofstream out(dir + "/" + name, std::ios::binary);
+            out.write(reinterpret_cast<const char*>(bytes.data()),
+                      static_cast<std::streamsize>(bytes.size()));
+        }
+        if (fs::current_path() == fs::path(dir)) fs::current_path(dir);  // into the mount
+    }
+    ~SmallFileSystem() {
+        if (!mounted_) return;
+        const bool inside = fs::current_path() == fs::path(dir_);
+        if (inside) fs::current_path("/");
+        umount2(dir_.c_str(), MNT_DETACH);
+        if (inside) fs::current_path(dir_);
+    }
+    bool mounted() const { return mounted_; }
+    // Fills every byte that is left with a file of its own.
+    void fill() const {
+        File filler = dos::open_or_create(filler_name);
+        std::vector<uint8_t> block(4096, 0xEE);
+        for (size_t size = block.size(); size > 0; size /= 2)
+            while (::write(filler.fd(), block.data(), size) == static_cast<ssize_t>(size)) {
+            }
+    }
+    static constexpr const char* filler_name = "FILL.BIN";
+
+private:
+    std::string dir_;
+    bool mounted_ = false;
+};
+
+// The disk without the filler.
+Disk without_filler(Disk disk, const Operation& op) {
+    disk.erase(std::string(op.on_target ? "target/" : "") + SmallFileSystem::filler_name);
+    return disk;
+}
+
+std::string change_dir(const Session& s, const Operation& op) {
+    return op.on_target ? target_dir(s) : s.dir();
+}
+
+// On a full disk every change is refused before it writes anything, the journal being
+// its first write; repair alone works there, with no journal and its rewrites in place.
+TEST_F(AllOrNothing, AFullDiskRefusesEveryChangeButRepairBeforeAnythingIsWritten) {
+    for (const Operation& op : operations()) {
+        const CleanRun clean = clean_run(op);
+        Session s;
+        op.prepare(s);
+        const SmallFileSystem small(change_dir(s, op));
+        if (!small.mounted()) GTEST_SKIP() << "no file system can be mounted here";
+        const Disk before = disk_bytes(s);
+        {
+            const fs::path back = fs::current_path();
+            fs::current_path(change_dir(s, op));
+            small.fill();
+            fs::current_path(back);
+        }
+        push(s, op.keys(s));
+        const RunResult r = s.run(op.run);
+        const Disk left = without_filler(disk_bytes(s), op);
+        if (std::string(op.name) == "repair") {
+            EXPECT_NE(r.outcome, Outcome::program_ended) << s.screen_dump();
+            EXPECT_EQ(differences(left, clean.after), "") << op.name;
+            continue;
+        }
+        EXPECT_EQ(r.outcome, Outcome::program_ended) << op.name;
+        EXPECT_NE(s.find("could not write TEAMDISK.JNL").first, 0) << op.name << s.screen_dump();
+        EXPECT_EQ(differences(left, without_filler(before, op)), "") << op.name;
+    }
+}
+
+// Recovery needs no free space: a change killed at any of its points on a disk that is then
+// filled to the last byte is undone all the same.
+TEST_F(AllOrNothing, RecoveryUndoesAChangeOnAFullDisk) {
+    for (const Operation& op : operations()) {
+        const std::string name = op.name;
+        if (name != "merge" && name != "league copy" && name != "draft settle") continue;
+        const CleanRun clean = clean_run(op);
+        for (int k = 3; k < clean.points; k += long_run() ? 1 : 4) {
+            const std::string at = name + ", killed at point " + std::to_string(k);
+            Session s;
+            op.prepare(s);
+            const SmallFileSystem small(change_dir(s, op));
+            if (!small.mounted()) GTEST_SKIP() << "no file system can be mounted here";
+            push(s, op.keys(s));
+            ASSERT_TRUE(killed_at(k, [&] { s.run(op.run); })) << at;
+            {
+                const fs::path back = fs::current_path();
+                fs::current_path(change_dir(s, op));
+                small.fill();
+                fs::current_path(back);
+            }
+            const RecoveryResult result = recover(s, op);
+            EXPECT_NE(result.outcome, Recovery::failed) << at << ": " << result.message;
+            const Disk left = without_filler(disk_bytes(s), op);
+            EXPECT_TRUE(left == clean.before || left == clean.after)
+                << at << ": " << differences(left, clean.before);
         }
     }
 }
