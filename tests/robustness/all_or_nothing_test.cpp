@@ -3,9 +3,9 @@
 // is byte for byte the disk before the change or the disk after it. Recovery itself killed
 // at each of its steps and run again ends the same.
 //
-// The sweep over every write point of each change is the default. Recovery is killed at
-// each of its own steps for every third crash point (all of them with
-// TEAMDISK_LONG_CRASH_TEST=1).
+// The sweep over every write point of each change, with recovery killed at each of its own
+// steps after each of them, is the default. On a full disk every fourth point is taken
+// (all of them with TEAMDISK_LONG_CRASH_TEST=1).
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -316,9 +316,7 @@ TEST_F(AllOrNothing, ACrashAtAnyWriteFlushOrRenameIsUndoneByRecoveryEvenWhenReco
             ASSERT_TRUE(killed_at(k, [&] { s.run(op.run); })) << at;
             // The disk the kill left, recovered by a recovery that is itself killed at its
             // first, second, ... step until it runs through.
-            if (long_run() || k % 3 == 1) {
-                for (int r = 1; killed_at(r, [&] { recover(s, op); }); ++r) {
-                }
+            for (int r = 1; killed_at(r, [&] { recover(s, op); }); ++r) {
             }
             const RecoveryResult result = recover(s, op);
             ASSERT_NE(result.outcome, Recovery::failed) << at << ": " << result.message;
