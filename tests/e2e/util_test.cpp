@@ -212,7 +212,8 @@ TEST(TeamdiskUtil, AnInterruptedChangeIsAnErrorForCheckAndExportAndUndoneByRepai
 
     const UtilResult check = run_util("check " + disk.string());
     EXPECT_EQ(check.status, 1);
-    EXPECT_NE(check.output.find("TEAMDISK.JNL: " + fix), std::string::npos) << check.output;
+    // The disk is checked as recovery will leave it: the player half merged is not listed.
+    EXPECT_EQ(check.output, "TEAMDISK.JNL: " + fix + "\n");
     const UtilResult exported = run_util("export " + disk.string() + " players");
     EXPECT_EQ(exported.status, 1);
     EXPECT_EQ(exported.output, "teamdisk-util: " + disk.string() + ": " + fix + "\n");
