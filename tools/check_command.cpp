@@ -1,5 +1,8 @@
 // teamdisk-util check: list what is wrong with the team disk in DIR.
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -7,13 +10,43 @@
 #include "commands.h"
 #include "disk/blank_disk.h"
 #include "disk/disk_files.h"
+#include "disk/journal.h"
 #include "upkeep/disk_check.h"
 
 namespace td::util {
 
 namespace {
 constexpr int not_a_team_disk = 2;
+
+// The findings on the disk in the current directory as recovery will leave it: a copy of
+// its files is recovered and checked, the disk itself left as it is.
+std::vector<Finding> check_as_recovered(const std::string& directory) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::string pattern = (fs::temp_directory_path(ec) / "teamdisk-check-XXXXXX").string();
+    if (ec || !mkdtemp(pattern.data())) return check_disk();
+    const fs::path copy = pattern;
+    const fs::path disk = fs::current_path();
+    for (const auto& e : fs::directory_iterator(disk, ec))
+        if (e.is_regular_file(ec) && !e.is_symlink(ec))
+            fs::copy_file(e.path(), copy / e.path().filename(), ec);
+    std::vector<Finding> findings;
+    bool recovered = false;
+    fs::current_path(copy, ec);
+    if (!ec) {
+        recovered = recover_interrupted_change().outcome == Recovery::undone;
+        if (recovered) findings = check_disk();
+    }
+    fs::current_path(disk, ec);
+    fs::remove_all(copy, ec);
+    if (recovered) return findings;
+    std::fprintf(stderr,
+                 "teamdisk-util: %s: the interrupted change could not be undone in a copy; the "
+                 "disk is checked as it is\n",
+                 directory.c_str());
+    return check_disk();
 }
+}  // namespace
 
 void add_check_command(CLI::App& app) {
     auto directory = std::make_shared<std::string>();
@@ -45,7 +78,12 @@ void add_check_command(CLI::App& app) {
                 usable = false;
                 return;
             }
-            const std::vector<Finding> findings = check_disk();
+            const bool interrupted = interrupted_change().has_value();
+            std::vector<Finding> findings =
+                interrupted ? check_as_recovered(*directory) : check_disk();
+            if (interrupted)
+                findings.insert(findings.begin(), Finding{journal_file_name, std::nullopt,
+                                                          interrupted_change_error(*directory)});
             found = any_error(findings);
             if (*json) {
                 std::printf("%s\n", findings_json(findings).dump(2).c_str());

@@ -35,7 +35,17 @@ int run_on_disk(const std::string& directory, const std::function<void()>& work)
 // Runs the work with the team disk in the directory locked, as teamdisk locks the disk it
 // runs on; 1 at once with a message, nothing done, when another program holds it. A
 // directory that cannot be locked (or does not exist) is left to the work to judge.
+// Before the work, an interrupted change on the disk is undone (saying so on standard error).
 int with_disk_locked(const std::string& directory, const std::function<int()>& work);
+// Undoes an interrupted change on the disk in the directory, saying so on standard error;
+// false, with the reason there, when it is there and cannot be undone.
+bool recover_disk(const std::string& directory);
+// The error check and export give for a disk whose last change was interrupted: they
+// change nothing, and name the fix.
+std::string interrupted_change_error(const std::string& directory);
+// For the commands that only read: a disk with an interrupted change is not what it was
+// nor what it was to be, so they end there (status 1) with interrupted_change_error.
+void refuse_interrupted_change(const std::string& directory);
 
 // Makes the directory (when it does not exist) a blank team disk of the number; 0, or 1
 // with a message on standard error, refusing a directory that already holds a disk.

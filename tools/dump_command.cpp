@@ -21,7 +21,10 @@ void add_dump_command(CLI::App& app) {
     cmd->add_option("DIR", *directory, "the team disk's directory")->required();
     cmd->callback([directory] {
         std::string out;
-        exit_status = run_on_disk(*directory, [&] { out = dump_disk(); });
+        exit_status = run_on_disk(*directory, [&] {
+            refuse_interrupted_change(*directory);
+            out = dump_disk();
+        });
         if (exit_status == 0) std::fwrite(out.data(), 1, out.size(), stdout);
     });
 }

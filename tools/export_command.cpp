@@ -46,6 +46,7 @@ void add_export_command(CLI::App& app) {
             throw CLI::ValidationError("--full", "is for the players table only");
         std::string out;
         exit_status = run_on_disk(options->directory, [&] {
+            refuse_interrupted_change(options->directory);
             const ExportTable table = options->full                 ? export_players_full()
                                       : options->table == "players" ? export_players()
                                       : options->table == "teams"   ? export_teams()

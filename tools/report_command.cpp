@@ -28,6 +28,7 @@ int report(const ReportOptions& o) {
     std::string blocker;
     ReportSite site;
     const int status = run_on_disk(o.directory, [&] {
+        refuse_interrupted_change(o.directory);
         blocker = report_blocker();
         if (blocker.empty()) site = build_report();
     });

@@ -11,6 +11,7 @@
 #include "disk/blank_disk.h"
 #include "disk/disk_files.h"
 #include "disk/disk_hold.h"
+#include "disk/journal.h"
 #include "platform/disk_lock.h"
 #include "platform/program_end.h"
 #include "program_version.h"
@@ -68,7 +69,52 @@ int with_disk_locked(const std::string& directory, const std::function<int()>& w
                      disk_in_use_message(directory).c_str());
         return 1;
     }
+    if (!recover_disk(directory)) return 1;
     return work();
+}
+
+std::string interrupted_change_error(const std::string& directory) {
+    return "the last change to this disk was interrupted and is not undone yet: run "
+           "teamdisk-util repair " +
+           directory + " (or start teamdisk on it) to undo it";
+}
+
+void refuse_interrupted_change(const std::string& directory) {
+    if (!interrupted_change()) return;
+    std::fprintf(stderr, "teamdisk-util: %s: %s\n", directory.c_str(),
+                 interrupted_change_error(directory).c_str());
+    end_program(1);
+}
+
+bool recover_disk(const std::string& directory) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(directory, ec)) return true;
+    const std::filesystem::path back = std::filesystem::current_path(ec);
+    if (chdir(directory.c_str()) != 0) return true;
+    const RecoveryResult result = recover_interrupted_change();
+    std::filesystem::current_path(back, ec);
+    switch (result.outcome) {
+        case Recovery::nothing:
+            return true;
+        case Recovery::undone:
+            std::fprintf(stderr, "teamdisk-util: %s: %s\n", directory.c_str(),
+                         interrupted_change_undone);
+            return true;
+        case Recovery::write_protected:
+            std::fprintf(stderr,
+                         "teamdisk-util: %s: the last change to this disk was interrupted and "
+                         "the disk is write-protected, so it cannot be undone; nothing was "
+                         "changed\n",
+                         directory.c_str());
+            return false;
+        case Recovery::failed:
+            break;
+    }
+    std::fprintf(stderr,
+                 "teamdisk-util: %s: the last change to this disk was interrupted and could "
+                 "not be undone: %s\n",
+                 directory.c_str(), result.message.c_str());
+    return false;
 }
 
 int run_on_disk(const std::string& directory, const std::function<void()>& work) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/command_line.h"
 #include "disk/disk_files.h"
@@ -15,6 +16,7 @@
 #include "screen/shell_state.h"
 #include "screen/video.h"
 #include "screen/windows.h"
+#include "upkeep/start_up.h"
 
 namespace td {
 
@@ -57,8 +59,14 @@ void disk_line() {
 
 }  // namespace
 
-void title_screen() {
+void title_screen(const std::vector<std::string>& notices) {
     clear_screen();
+    // What the program did to the disk as it started, above the title.
+    set_colour(15, 0);
+    for (size_t i = 0; i < notices.size() && i < 8; ++i) {
+        set_cursor(static_cast<int>(i) + 1, 1);
+        screen_printf("%.79s", notices[i].c_str());
+    }
     set_colour(4, 7);
     const int window = open_window(10, 20, 16, 60);
     double_frame(10, 20, 16, 60);
@@ -137,7 +145,9 @@ int run_program(int argc, const char* const* argv) {
             end_program(1);
         }
         shell_state.normal_colour = brown_text(argc, argv) ? 6 : 14;
-        title_screen();
+        // Then, before anything reads the disk: an interrupted change is undone.
+        const std::vector<std::string> notices = settle_disk_at_start();
+        title_screen(notices);
         open_locator_file("LOCATORS", Access::read);  // closed again at once
         while (main_menu() != 0) {
         }

@@ -1,11 +1,15 @@
 #include "disk/disk_files.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <optional>
 
+#include "disk/disk_hold.h"
+#include "disk/journal.h"
 #include "platform/platform.h"
 #include "platform/program_end.h"
 #include "screen/prompts.h"
@@ -45,19 +49,49 @@ std::string disk_file_name(const char* base, int disk_number) {
 }
 
 namespace {
+// The number last read from TEAMDISK and the file it was read from. It is asked for at
+// nearly every file name; while the program holds the disk's lock nobody else may change
+// TEAMDISK, so that it is read once for as long as it is the same file.
+struct ReadNumber {
+    bool valid = false;
+    struct stat file {};
+    int number = 0;
+};
+ReadNumber read_number;
+
+bool same_file(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 // The number in TEAMDISK; none when there is no TEAMDISK to read. `error` says why.
 std::optional<int> teamdisk_number(dos::FileError* error = nullptr) {
+    struct stat now {};
+    const bool exact =
+        disk_hold_state.held.held() && lstat("TEAMDISK", &now) == 0 && S_ISREG(now.st_mode);
+    if (exact && read_number.valid && same_file(now, read_number.file)) {
+        if (error) *error = dos::FileError::none;
+        return read_number.number;
+    }
     // Only read: a write-protected team disk still works.
     File teamdisk = dos::open_existing("TEAMDISK", false, error);
     if (!teamdisk.is_open()) return std::nullopt;
     uint8_t bytes[4] = {};
     int64_t n = teamdisk.read(bytes, sizeof bytes);
-    return parse_disk_number(bytes, n > 0 ? static_cast<size_t>(n) : 0);
+    const int number = parse_disk_number(bytes, n > 0 ? static_cast<size_t>(n) : 0);
+    struct stat read {};
+    read_number.valid = exact && fstat(teamdisk.fd(), &read) == 0 && same_file(now, read);
+    read_number.file = read;
+    read_number.number = number;
+    return number;
 }
 bool usable(int number) {
     return number >= lowest_disk_number && number <= highest_disk_number;
 }
 }  // namespace
+
+void forget_disk_number() {
+    read_number = ReadNumber{};
+}
 
 int usable_disk_number() {
     const std::optional<int> number = teamdisk_number();
@@ -125,12 +159,46 @@ DiskFile open_disk_file(const char* base, Access access) {
     return open_disk_file_named(disk_file_name(base), access);
 }
 
+namespace {
+void write_in_place(const std::string& name, const std::vector<uint8_t>& bytes);
+}
+
 void rewrite_disk_file_named(const std::string& name, const std::vector<uint8_t>& bytes,
                              const char* failed_message) {
+    journal_before_write(name);
+    if (journal_covers(name)) {
+        write_in_place(name, bytes);
+        return;
+    }
     std::string on_disk;
+    errno = 0;
     const dos::FileError error = dos::replace_file(name, bytes.data(), bytes.size(), &on_disk);
+    // A full disk takes no temporary file; the old file's own blocks still take the bytes.
+    if (error == dos::FileError::failed && errno == ENOSPC) {
+        if (File old = dos::open_existing(name, false);
+            old.is_open() && old.size() >= static_cast<int64_t>(bytes.size())) {
+            old.close();
+            write_in_place(name, bytes);
+            return;
+        }
+    }
     if (error != dos::FileError::none) refuse_file(error, on_disk, failed_message);
 }
+
+namespace {
+void write_in_place(const std::string& name, const std::vector<uint8_t>& bytes) {
+    {
+        // Written over in place: no temporary file and no rename, the blocks reused.
+        if (!dos::find_file(name)) dos::open_or_create(name);
+        DiskFile file = open_disk_file_named(name, Access::read_write);
+        if (!bytes.empty()) file.write_at(0, bytes.data(), bytes.size());
+        // Cut only when shorter: a truncate to the same length is not free.
+        if (file.size() > static_cast<int64_t>(bytes.size()) &&
+            !file.file().truncate(static_cast<int64_t>(bytes.size())))
+            fatal_error(format_message("\ncould not write %s\n", file.name().c_str()));
+    }
+}
+}  // namespace
 
 void rewrite_disk_file(const char* base, const std::vector<uint8_t>& bytes) {
     rewrite_disk_file_named(disk_file_name(base), bytes);
@@ -152,6 +220,7 @@ size_t DiskFile::read_at(int64_t offset, void* buffer, size_t count) {
 }
 
 void DiskFile::write_at(int64_t offset, const void* buffer, size_t count) {
+    journal_before_write(name());
     if (!file_.seek(offset)) fatal_error(format_message("\ncould not write %s\n", name().c_str()));
     errno = 0;
     if (file_.write(buffer, count) != static_cast<int64_t>(count)) {

@@ -22,6 +22,8 @@ int read_disk_number();
 // program can use (no TEAMDISK, or no number from 1000 to 2999 in it). Never ends the
 // program.
 int usable_disk_number();
+// While the disk's lock is held TEAMDISK is read once; a lock taken anew forgets the number.
+void forget_disk_number();
 // The digits rule alone, for the bytes of a TEAMDISK file.
 int parse_disk_number(const uint8_t* bytes, size_t count);
 int disk_extension(int disk_number);

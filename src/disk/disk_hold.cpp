@@ -1,5 +1,7 @@
 #include "disk/disk_hold.h"
 
+#include "disk/disk_files.h"
+
 namespace td {
 
 DiskHoldState disk_hold_state;
@@ -9,6 +11,7 @@ void reset_disk_hold_state() {
 }
 
 bool hold_current_disk() {
+    forget_disk_number();
     return disk_hold_state.held.take(".") != DiskLock::Outcome::in_use;
 }
 
@@ -17,6 +20,7 @@ std::string disk_in_use_message(const std::string& directory) {
 }
 
 bool hold_disk_moved_to(DiskLock& taken) {
+    forget_disk_number();
     DiskLock& held = disk_hold_state.held;
     if (held.held() && held.is_on(".")) {
         taken.release();

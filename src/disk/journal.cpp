@@ -1,5 +1,6 @@
 #include "disk/journal.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -169,16 +170,11 @@ bool write_point() {
 }
 
 bool sync_directory() {
-    if (!write_point()) return false;
-    const int dir = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0) return false;
-    const bool synced = fsync(dir) == 0 || errno == EINVAL;
-    ::close(dir);
-    return synced;
+    return dos::sync_directory();
 }
 
 bool sync_file(File& file) {
-    return write_point() && file.sync();
+    return file.sync();
 }
 
 bool remove_file(const std::string& name) {
@@ -189,10 +185,11 @@ bool remove_file(const std::string& name) {
 // What the open journal of this program covers.
 struct OpenJournal {
     bool open = false;
-    bool indexes = false;
     std::string operation;
     std::vector<std::string> covered;  // names as on the disk
     std::vector<std::string> touched;  // written since begin(), to be flushed by commit()
+    std::vector<std::string> indexes;  // the sort index files, when the change rebuilds them
+    std::vector<std::string> whole;    // files whose every byte recovery puts back
 };
 OpenJournal open_journal;
 
@@ -202,11 +199,16 @@ bool covered(const std::string& name) {
 }
 
 bool is_index_file(const std::string& name) {
-    const int disk = usable_disk_number();
-    if (disk == 0) return false;
-    return std::any_of(rebuild_lists.begin(), rebuild_lists.end(), [&](const RebuildList& l) {
-        return same_name(disk_file_name(l.base, disk), name);
-    });
+    return std::any_of(open_journal.indexes.begin(), open_journal.indexes.end(),
+                       [&](const std::string& index) { return same_name(index, name); });
+}
+
+std::vector<std::string> index_file_names() {
+    std::vector<std::string> names;
+    if (const int disk = usable_disk_number())
+        for (const RebuildList& list : rebuild_lists)
+            names.push_back(disk_file_name(list.base, disk));
+    return names;
 }
 
 // The entry that puts the file back as it is now. Ends the program when the file may not
@@ -244,7 +246,13 @@ Entry entry_for(const std::string& name, bool whole) {
     return e;
 }
 
+// Set while try_begin() writes the journal: a failure to write it is then reported, not
+// fatal.
+struct JournalNotWritten {};
+bool journal_may_fail = false;
+
 [[noreturn]] void journal_failed() {
+    if (journal_may_fail) throw JournalNotWritten{};
     fatal_error(format_message("\ncould not write %s\n", journal_file_name));
 }
 
@@ -384,6 +392,31 @@ bool journal_write_protected() {
     return !file.is_open() && error == dos::FileError::write_protected;
 }
 
+bool ends_with_new(const std::string& name) {
+    if (name.size() <= 4) return false;
+    std::string tail = name.substr(name.size() - 4);
+    for (char& c : tail) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return tail == ".NEW";
+}
+
+int remove_unfinished_rewrites_here() {
+    std::vector<std::string> stale;
+    if (DIR* dir = opendir(".")) {
+        while (dirent* e = readdir(dir)) {
+            const std::string name = e->d_name;
+            struct stat st {};
+            if (!ends_with_new(name) || lstat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+                continue;
+            if (dos::find_file(name.substr(0, name.size() - 4))) stale.push_back(name);
+        }
+        closedir(dir);
+    }
+    int removed = 0;
+    for (const std::string& name : stale)
+        if (unlink(name.c_str()) == 0) ++removed;
+    return removed;
+}
+
 }  // namespace
 
 Journal::Journal(std::string operation) : operation_(std::move(operation)) {}
@@ -395,6 +428,7 @@ Journal::~Journal() {
     if (!begun_ || done_ || joined_) return;
     done_ = true;
     open_journal = OpenJournal{};
+    dos::rewrites_unsynced = false;
     recover_interrupted_change();
 }
 
@@ -433,17 +467,51 @@ void Journal::begin() {
     };
     for (const std::string& name : appended_) add(name, false);
     for (const std::string& name : kept_) add(name, true);
+    // The indexes are not kept, but they too must be writable before anything is written.
+    const std::vector<std::string> indexes =
+        indexes_ ? index_file_names() : std::vector<std::string>{};
+    for (const std::string& name : indexes) {
+        dos::FileError error = dos::FileError::none;
+        if (dos::open_existing(name, true, &error).is_open() || error == dos::FileError::missing)
+            continue;
+        entry_for(name, false);  // ends the program with the reason
+    }
+    if (!joined_ && journal_write_protected()) {
+        const std::string& first = !batch.entries.empty() ? batch.entries.front().name
+                                   : !indexes.empty()     ? indexes.front()
+                                                          : std::string(journal_file_name);
+        fatal_error(format_message("\n%s is write-protected\n", first.c_str()));
+    }
 
-    if (!joined_ || !batch.entries.empty() || (indexes_ && !open_journal.indexes))
+    if (!joined_ || !batch.entries.empty() || (indexes_ && open_journal.indexes.empty()))
         write_batch(batch, !joined_);
     if (!joined_) {
         open_journal = OpenJournal{};
         open_journal.open = true;
         open_journal.operation = operation_;
     }
-    open_journal.indexes = open_journal.indexes || indexes_;
-    for (const Entry& e : batch.entries) open_journal.covered.push_back(e.name);
+    if (indexes_ && open_journal.indexes.empty()) open_journal.indexes = indexes;
+    for (const Entry& e : batch.entries) {
+        open_journal.covered.push_back(e.name);
+        if (e.kind != cut_back) open_journal.whole.push_back(e.name);
+    }
+    dos::rewrites_unsynced = true;
     begun_ = true;
+}
+
+bool Journal::try_begin() {
+    journal_may_fail = true;
+    try {
+        begin();
+    } catch (const JournalNotWritten&) {
+        journal_may_fail = false;
+        return false;
+    } catch (...) {
+        journal_may_fail = false;
+        throw;
+    }
+    journal_may_fail = false;
+    return true;
 }
 
 void Journal::commit() {
@@ -457,7 +525,7 @@ void Journal::commit() {
     // rebuilds them from PLAYERS.
     bool ok = true;
     for (const std::string& name : open_journal.touched) {
-        if (open_journal.indexes && is_index_file(name)) continue;
+        if (is_index_file(name)) continue;
         File file = dos::open_existing(name, false);
         if (file.is_open() && !sync_file(file)) ok = false;
     }
@@ -466,7 +534,7 @@ void Journal::commit() {
     if (!ok || !remove_file(journal_file_name)) journal_failed();
     done_ = true;
     open_journal = OpenJournal{};
-
+    dos::rewrites_unsynced = false;
     if (!sync_directory()) journal_failed();
 }
 
@@ -475,6 +543,7 @@ void Journal::undo() {
     done_ = true;
     if (joined_) return;
     open_journal = OpenJournal{};
+    dos::rewrites_unsynced = false;
     const RecoveryResult result = recover_interrupted_change();
     if (result.outcome == Recovery::failed)
         fatal_error(format_message("\n%s\n", result.message.c_str()));
@@ -484,19 +553,30 @@ bool journal_open() {
     return open_journal.open;
 }
 
+bool journal_covers(const std::string& name) {
+    return open_journal.open &&
+           (is_index_file(name) ||
+            std::any_of(open_journal.whole.begin(), open_journal.whole.end(),
+                        [&](const std::string& w) { return same_name(w, name); }));
+}
+
 void journal_before_write(const std::string& name) {
     if (!open_journal.open) return;
-    const bool index = open_journal.indexes && is_index_file(name);
-    if (!index && !covered(name)) {
+    if (!is_index_file(name) && !covered(name)) {
         Batch batch;
         batch.operation = open_journal.operation;
         batch.entries.push_back(entry_for(name, true));
         write_batch(batch, false);
         open_journal.covered.push_back(batch.entries.back().name);
+        open_journal.whole.push_back(batch.entries.back().name);
     }
     if (std::none_of(open_journal.touched.begin(), open_journal.touched.end(),
                      [&](const std::string& t) { return same_name(t, name); }))
         open_journal.touched.push_back(name);
+}
+
+int remove_unfinished_rewrites() {
+    return remove_unfinished_rewrites_here();
 }
 
 std::optional<std::string> interrupted_change() {
@@ -537,6 +617,7 @@ RecoveryResult recover_interrupted_change() {
             if ((e->kind != written_back) == (pass == 0) && !apply(*e, result.message))
                 return result;
     if (indexes && !rebuild_indexes_in_place(result.message)) return result;
+    remove_unfinished_rewrites();
     if (!remove_file(*found) || !sync_directory()) {
         result.message = std::string("could not remove ") + journal_file_name;
         return result;

@@ -27,9 +27,9 @@
 // front only saves that flush. A Journal begun while another is open in the program adds
 // its files to the open one; the outer journal's commit() is the commit point of both.
 //
-// While a journal is open the rewrites of whole files (dos::replace_file) are not flushed
-// one by one: commit() flushes the whole disk once before the journal goes, and until then
-// recovery puts back what a lost rewrite would have cost.
+// While a journal is open the rewrites of whole files are not flushed one by one: commit()
+// flushes what was written once before the journal goes, and until then recovery puts back
+// what a lost rewrite would have cost. A file the journal keeps whole is rewritten in place.
 #pragma once
 
 #include <cstdint>
@@ -65,6 +65,10 @@ public:
     // Checks that every named file can be written, then writes the journal and flushes it
     // and the directory. Ends the program when it cannot, with nothing changed.
     void begin();
+    // The same, but false (with nothing changed and no journal open) when the journal itself
+    // cannot be written, as on a full disk: for repair, which must work there, and then
+    // goes on without one. A file that may not be written still ends the program.
+    bool try_begin();
     // The change is whole: flushes the disk, removes the journal and flushes the directory.
     // A failure ends the program with the journal left for recovery.
     void commit();
@@ -89,6 +93,10 @@ private:
 void journal_before_write(const std::string& name);
 // True while a journal is open in this program.
 bool journal_open();
+// True when recovery would put back every byte of the file (it is kept whole, or it is a
+// sort index that the change rebuilds): a rewrite of it may then go in place, without a
+// temporary file and a rename.
+bool journal_covers(const std::string& name);
 
 // What recovery did to the disk in the current directory.
 enum class Recovery {
@@ -116,6 +124,11 @@ extern const char* const interrupted_change_found;
 // anything else reads the disk. Killed at any step and run again, it ends with the same
 // disk. Never ends the program.
 RecoveryResult recover_interrupted_change();
+
+// Removes the temporary files of whole-file rewrites that a crash cut short (a regular file
+// NAME.new beside a file NAME) from the current directory; returns how many. Recovery does
+// it too; at start-up it also tidies after a program that kept no journal.
+int remove_unfinished_rewrites();
 
 // The name of the change a journal on the disk describes, or none when there is no
 // journal; changes nothing.

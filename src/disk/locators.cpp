@@ -1,7 +1,13 @@
 #include "disk/locators.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 
 #include "disk/league_table.h"
@@ -55,8 +61,36 @@ int locator_band(int total) {
     return 2 + (total - 37) / 9;
 }
 
+namespace {
+
+// True when the directory takes no new file.
+bool directory_write_protected() {
+    struct stat st {};
+    if (stat(".", &st) != 0) return false;
+    return (st.st_mode & 0222) == 0 ||
+           (access(".", W_OK) != 0 && (errno == EACCES || errno == EROFS || errno == EPERM));
+}
+
+// The table as a file in memory, for reading like the file it stands for.
+DiskFile table_in_memory(const std::string& name, const std::vector<uint8_t>& table) {
+    const int fd = memfd_create(name.c_str(), MFD_CLOEXEC);
+    File file(fd, name);
+    if (fd < 0 || file.write(table.data(), table.size()) != static_cast<int64_t>(table.size()))
+        fatal_error(format_message("\ncould not open %s\n", name.c_str()));
+    return DiskFile(std::move(file));
+}
+
+DiskFile kept_in_memory(const std::string& name) {
+    return DiskFile(File(fcntl(locator_state.in_memory.fd(), F_DUPFD_CLOEXEC, 0), name));
+}
+
+}  // namespace
+
 DiskFile open_locator_file(const char* base, Access access) {
     const std::string name = disk_file_name(base);
+    if (access == Access::read && locator_state.in_memory.is_open() &&
+        locator_state.in_memory.name() == name && !dos::find_file(name))
+        return kept_in_memory(name);
     if (!dos::find_file(name)) return rebuild_locators(name, access);
     return open_disk_file_named(name, access);
 }
@@ -141,6 +175,12 @@ DiskFile rebuild_locators(const std::string& full_name, Access access) {
         fill_locator();
     }
 
+    if (access == Access::read && directory_write_protected()) {
+        locator_state.in_memory = std::move(table_in_memory(full_name, table).file());
+        table.clear();
+        table.shrink_to_fit();
+        return kept_in_memory(full_name);
+    }
     rewrite_disk_file_named(full_name, table, " Could not FINISH LOCATERS file ");
     table.clear();
     table.shrink_to_fit();

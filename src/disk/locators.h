@@ -18,7 +18,8 @@ constexpr int locator_block_size = 32;
 // that is there but cannot be opened ends the program as open_disk_file does.
 DiskFile open_locator_file(const char* base, Access access = Access::read_write);
 // Writes a new locator file of the given name from the summaries of all teams, replacing
-// any old one whole, and opens it.
+// any old one whole, and opens it. On a disk that may not be written, a locator file only
+// to be read is rebuilt in memory instead and read from there.
 DiskFile rebuild_locators(const std::string& full_name, Access access = Access::read_write);
 // Recomputes the current team record's three locator blocks from LOCATORS.
 void redo_locators();
@@ -28,6 +29,9 @@ int locator_band(int total);
 
 struct LocatorState {
     std::vector<uint8_t> locator_table;  // the image of LOCATORS while it is rebuilt
+    // A write-protected disk without LOCATORS: the table rebuilt once and kept in memory,
+    // opened in its place for reading.
+    File in_memory;
 };
 extern LocatorState locator_state;
 void reset_locator_state();

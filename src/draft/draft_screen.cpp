@@ -5,6 +5,7 @@
 #include <string>
 
 #include "disk/disk_files.h"
+#include "disk/journal.h"
 #include "disk/locators.h"
 #include "disk/player_record.h"
 #include "disk/roster.h"
@@ -197,10 +198,16 @@ void finish_batch(Mode mode) {
     }
 }
 
+// The roster is saved under a journal: LOCATORS, when it has to be made first, and TEAMS
+// change together or not at all.
 void settle(Mode mode) {
     finish_batch(mode);
+    Journal journal("draft settle");
+    journal.keeps("TEAMS");
+    journal.begin();
     redo_locators_on_screen();
     save_team();
+    journal.commit();
     load_team(current_team().tslot());
     load_roster();
     close_roster_windows();
@@ -294,8 +301,12 @@ void move_key(Mode& mode) {
 
 void leave(Mode mode) {
     finish_batch(mode);
+    Journal journal("draft settle");
+    journal.keeps("TEAMS");
+    journal.begin();
     if (mode != Mode::none) redo_locators_on_screen();
     save_team();
+    journal.commit();
     if (roster_state.vacancy_caution) message_box(" CAUTION: some UNITS now have VACANT spots ");
     clear_screen();
     close_roster_windows();

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "disk/disk_files.h"
+#include "disk/journal.h"
 #include "disk/league_table.h"
 #include "disk/locators.h"
 #include "disk/player_record.h"
@@ -359,6 +360,13 @@ MoveResult move_player(int place, int target_tslot) {
         roster_state.roster_records = source_records;
         return result;
     }
+    // Both teams change as one: a crash or a failed write anywhere leaves both as they were.
+    // Inside that, the taker is still saved first, so that even a disk whose journal was lost
+    // never loses the player from both rosters.
+    Journal journal("draft move");
+    journal.keeps("TEAMS");
+    journal.begin();
+
     // Gaps a damaged record may have are closed first, with the unit slots following.
     for (int p = 1; p <= roster_places; ++p)
         place_map(p) = static_cast<int16_t>(team.roster_player(p) != 0 ? p : 0);
@@ -382,6 +390,7 @@ MoveResult move_player(int place, int target_tslot) {
     const TeamRecord left = team;
 
     save_moved_teams(joined, left);
+    journal.commit();
 
     load_team(source.tslot());
     load_roster();

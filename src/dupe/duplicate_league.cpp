@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "disk/disk_files.h"
+#include "disk/journal.h"
 #include "disk/league_table.h"
 #include "disk/team_file.h"
 #include "disk/team_slots.h"
@@ -83,6 +84,9 @@ void duplicate_league() {
 
     // The copies' records first, then their tslots, then the league that names them: a
     // crash on the way leaves at worst tslots in use that no place names.
+    Journal journal("league copy");
+    journal.keeps("LEAGUE").keeps("TSLOTS").keeps("TEAMS");
+    journal.begin();
     TslotTable tslots;
     const League to = league_entry(target);
     std::memcpy(to.bytes(), league_entry(source).bytes(), league_entry_size);
@@ -96,6 +100,7 @@ void duplicate_league() {
     }
     tslots.write();
     save_league_table();
+    journal.commit();
 }
 
 }  // namespace td

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "disk/journal.h"
 #include "disk/league_table.h"
 #include "disk/team_file.h"
 #include "disk/team_slots.h"
@@ -61,6 +62,9 @@ void copy_team(const TeamPlace& source, Division target, int place) {
         message_box(no_tslot_message);
         return;
     }
+    Journal journal("team copy");
+    journal.keeps("LEAGUE").keeps("TSLOTS").keeps("TEAMS");
+    journal.begin();
     current_team().bytes.fill(0);
     load_team(source.tslot());
     current_team().set_tslot(copy);
@@ -74,6 +78,7 @@ void copy_team(const TeamPlace& source, Division target, int place) {
     to.set_tied(source.tied());
     target.set_team_count(std::min(target.team_count() + 1, places_per_division));
     save_league_table();
+    journal.commit();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "disk/disk_files.h"
+#include "disk/journal.h"
 #include "disk/league_table.h"
 #include "disk/team_slots.h"
 #include "league/list_screens.h"
@@ -112,10 +113,14 @@ void league_command(int key) {
         draw_league_list(0);
     } else if (key == 'D' && league.exists()) {
         if (!ask_drop("LEAGUE", l + 1, league)) return;
+        Journal journal("league drop");
+        journal.keeps("LEAGUE").keeps("TSLOTS").keeps("TEAMS");
+        journal.begin();
         const std::vector<int> freed = release_league();
         league.clear();
         save_league_table();
         free_released_tslots(freed);
+        journal.commit();
         draw_league_list(0);
     }
 }
@@ -139,6 +144,9 @@ void conference_command(int key) {
         draw_conference_list(0);
     } else if (key == 'D' && conference.exists()) {
         if (!ask_drop("CONFERENCE", c + 1, conference)) return;
+        Journal journal("conference drop");
+        journal.keeps("LEAGUE").keeps("TSLOTS").keeps("TEAMS");
+        journal.begin();
         const std::vector<int> freed = release_conference(c);
         Conference second = conference_entry(l, 1);
         if (c == 0 && second.exists()) {
@@ -151,6 +159,7 @@ void conference_command(int key) {
         add_to_count(league, -1, conferences_per_league);
         save_league_table();
         free_released_tslots(freed);
+        journal.commit();
         draw_conference_list(0);
     }
 }
@@ -175,6 +184,9 @@ void division_command(int key) {
         draw_division_list(0);
     } else if (key == 'D' && division.exists()) {
         if (!ask_drop("DIVISION", d + 1, division)) return;
+        Journal journal("division drop");
+        journal.keeps("LEAGUE").keeps("TSLOTS").keeps("TEAMS");
+        journal.begin();
         const std::vector<int> freed = release_division(c, d);
         // The places after the dropped one move down one each, so the divisions keep their
         // order; their teams keep their tslots.
@@ -189,6 +201,7 @@ void division_command(int key) {
         add_to_count(conference, -1, divisions_per_conference);
         save_league_table();
         free_released_tslots(freed);
+        journal.commit();
         draw_division_list(0);
     }
 }

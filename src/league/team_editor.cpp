@@ -4,6 +4,7 @@
 #include <string>
 
 #include "disk/disk_files.h"
+#include "disk/journal.h"
 #include "disk/league_table.h"
 #include "disk/team_file.h"
 #include "disk/team_slots.h"
@@ -52,6 +53,9 @@ void edit_team_names(int tslot, const char* form, int number) {
 }
 
 void create_team() {
+    Journal journal("team create");
+    journal.keeps("LEAGUE").keeps("TSLOTS").keeps("TEAMS");
+    journal.begin();
     const int tslot = allocate_tslot();
     if (tslot == 0) {
         hit_space_box(max_teams_message);
@@ -76,6 +80,8 @@ void create_team() {
     // never left without a place; its names start from what the tslot's record held.
     write_team_names(tslot, true);
     save_league_table();
+    // The team is made; its names are then typed into its record one at a time.
+    journal.commit();
     edit_team_names(tslot, "CREATE", number);
     save_league_table();
     draw_team_list(0);
@@ -97,6 +103,9 @@ void drop_team() {
     if (!confirm_drop(format_message(" DROP TEAM #%d - (%s %s)\n\tAre you sure? (y/n)", number,
                                      city.c_str(), nickname.c_str())))
         return;
+    Journal journal("team drop");
+    journal.keeps("LEAGUE").keeps("TSLOTS").keeps("TEAMS");
+    journal.begin();
     place.clear();
     Division division = current_division_entry();
     add_to_team_count(division, -1);
@@ -117,6 +126,7 @@ void drop_team() {
         clear_team_record(tslot);
         free_tslots({tslot});
     }
+    journal.commit();
     draw_team_list(0);
 }
 

@@ -4,6 +4,7 @@
 
 #include "disk/disk_files.h"
 #include "disk/disk_hold.h"
+#include "disk/journal.h"
 #include "platform/dos.h"
 #include "screen/help_window.h"
 #include "screen/prompts.h"
@@ -150,9 +151,25 @@ int switch_to_disk(MergeDisk which) {
     return 0;
 }
 
+namespace {
+// The TO disk, just locked, is recovered as a disk the program starts on would be.
+int recover_target_disk(DiskLock& target) {
+    const RecoveryResult result = recover_interrupted_change();
+    if (result.outcome == Recovery::nothing) return 0;
+    if (result.outcome == Recovery::undone) {
+        message_box(" The last change to the TO disk was interrupted; it has been undone ");
+        return 0;
+    }
+    target.release();
+    disk_hold_state.held.enter();
+    message_box(" The last change to the TO disk was interrupted and cannot be undone ");
+    return -1;
+}
+}  // namespace
+
 int lock_target_disk(DiskLock& target) {
     if (disk_hold_state.held.is_on(".")) return 0;
-    if (target.take(".") != DiskLock::Outcome::in_use) return 0;
+    if (target.take(".") != DiskLock::Outcome::in_use) return recover_target_disk(target);
     disk_hold_state.held.enter();
     message_box(" The TO disk is in use by another program: not merged ");
     return -1;

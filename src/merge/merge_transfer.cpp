@@ -5,7 +5,9 @@
 #include <string>
 
 #include "disk/disk_files.h"
+#include "disk/disk_hold.h"
 #include "disk/index_rebuild.h"
+#include "disk/journal.h"
 #include "disk/league_table.h"
 #include "disk/locators.h"
 #include "disk/roster.h"
@@ -344,6 +346,18 @@ namespace {
 bool merge_steps(DiskLock& target) {
     if (choose_merge_paths() != 0) return false;
     if (switch_to_disk(MergeDisk::from) != 0) return false;
+    // The FROM disk is only read, under a lock it shares with other readers: a program
+    // writing there keeps the merge out until it is done.
+    DiskLock reading;
+    if (!disk_hold_state.held.is_on(".") && reading.take_shared(".") == DiskLock::Outcome::in_use) {
+        message_box(" The FROM disk is in use by another program: not merged ");
+        return false;
+    }
+    if (interrupted_change()) {
+        // Its files are not what they were before the change, nor what they were to be.
+        message_box(" The last change to the FROM disk was interrupted: start teamdisk on it ");
+        return false;
+    }
 
     set_colour(15, 1);
     const int window = open_window(1, 15, 4, 65);
@@ -353,12 +367,21 @@ bool merge_steps(DiskLock& target) {
     close_window(window);
     if (picked < 1) return false;
     if (read_merge_source() != 0) return false;
+    reading.release();
 
     if (switch_to_disk(MergeDisk::to) != 0) return false;
     if (lock_target_disk(target) != 0) return false;
     if (choose_merge_target() != 0) return false;
     // Nothing has been written to either disk until every check has passed.
     if (check_merge_target() != 0) return false;
+    // From here on the TO disk changes as one: a failure or a crash before the indexes are
+    // rebuilt leaves it as it was.
+    Journal journal("merge");
+    journal.keeps("TSLOTS").keeps("TEAMS").keeps("LEAGUE");
+    journal.appends("RPKCOL").appends("PLAYERS").appends("LOCATORS");
+    for (const auto& file : stat_files) journal.appends(file.base);
+    journal.derives_indexes();
+    journal.begin();
     src().tslot = allocate_tslot();
     if (src().tslot == 0) {
         message_box(" no more team slots available ");
@@ -371,6 +394,7 @@ bool merge_steps(DiskLock& target) {
     }
     write_merge_target();
     rebuild_sort_indexes();
+    journal.commit();
     return true;
 }
 

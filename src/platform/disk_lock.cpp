@@ -25,13 +25,21 @@ DiskLock::~DiskLock() {
 }
 
 DiskLock::Outcome DiskLock::take(const std::string& directory) {
+    return lock(directory, LOCK_EX);
+}
+
+DiskLock::Outcome DiskLock::take_shared(const std::string& directory) {
+    return lock(directory, LOCK_SH);
+}
+
+DiskLock::Outcome DiskLock::lock(const std::string& directory, int kind) {
     release();
     // Close-on-exec: a program started from here must not carry the disk's lock along.
     const int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return Outcome::not_lockable;
     int result;
     do {
-        result = flock(fd, LOCK_EX | LOCK_NB);
+        result = flock(fd, kind | LOCK_NB);
     } while (result != 0 && errno == EINTR);
     if (result != 0) {
         const bool busy = errno == EWOULDBLOCK;

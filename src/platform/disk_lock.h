@@ -28,6 +28,9 @@ public:
     // Takes the lock on the directory at once, never waiting for another holder. A lock
     // held before is let go first.
     Outcome take(const std::string& directory);
+    // The same for a program that only reads the disk: readers share it, and it keeps out
+    // (and is kept out by) a program that writes.
+    Outcome take_shared(const std::string& directory);
     bool held() const { return fd_ >= 0; }
     // True when the lock is held on this directory, by whatever path it is named.
     bool is_on(const std::string& directory) const;
@@ -36,6 +39,7 @@ public:
     void release();
 
 private:
+    Outcome lock(const std::string& directory, int kind);
     int fd_ = -1;
 };
 

@@ -51,7 +51,9 @@ bool File::truncate(int64_t length) {
 }
 
 bool File::sync() {
-    return fd_ >= 0 && fsync(fd_) == 0;
+    if (fd_ < 0 || next_write_fault() != WriteFault::none) return false;
+    ++write_fault.syncs;
+    return !write_fault.flush || fsync(fd_) == 0;
 }
 
 int64_t File::read(void* buffer, size_t count) {
@@ -275,7 +277,8 @@ FileError replace_file(std::string_view name, const void* bytes, size_t count,
         if (!file.is_open()) temporary.name.clear();  // not made here: not ours to remove
         return made;
     }
-    if (file.write(bytes, count) != static_cast<int64_t>(count) || !file.sync())
+    if (file.write(bytes, count) != static_cast<int64_t>(count) ||
+        (!rewrites_unsynced && !file.sync()))
         return FileError::failed;
     file.close();
 
@@ -294,11 +297,21 @@ FileError replace_file(std::string_view name, const void* bytes, size_t count,
     temporary.placed = true;
 
     // The rename itself is on the device only when the directory is flushed too.
+    if (rewrites_unsynced) return FileError::none;
+    return sync_directory() ? FileError::none : FileError::failed;
+}
+
+bool rewrites_unsynced = false;
+
+bool sync_directory() {
+    if (next_write_fault() != WriteFault::none) return false;
+    ++write_fault.syncs;
+    if (!write_fault.flush) return true;
     const int dir = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0) return FileError::failed;
+    if (dir < 0) return false;
     const bool synced = fsync(dir) == 0 || errno == EINVAL;
     ::close(dir);
-    return synced ? FileError::none : FileError::failed;
+    return synced;
 }
 
 bool change_directory(const std::string& path) {

@@ -22,13 +22,14 @@ public:
     ~File();
 
     bool is_open() const { return fd_ >= 0; }
+    int fd() const { return fd_; }
     const std::string& name() const { return name_; }
     void close();
 
     int64_t size() const;  // -1 on error
     bool seek(int64_t offset);
     bool truncate(int64_t length);  // the file ends at length bytes
-    bool sync();                    // what was written is on the device
+    bool sync();                    // what was written is on the device (a write point)
     int64_t read(void* buffer, size_t count);
     int64_t write(const void* buffer, size_t count);
 
@@ -45,10 +46,15 @@ struct WriteFault {
     Kind kind = none;
     int at = 0;
     int count = 0;  // writes so far
+    int syncs = 0;  // flushes of files and directories so far, counted whatever the kind
+    // False: flushes are counted as write points but not made, for tests whose crashes are
+    // kills (what was written stays in the system's cache) rather than power cuts.
+    bool flush = true;
 };
 extern WriteFault write_fault;
-// Counts one write point (a write to a file, or the rename that puts a rewritten file in
-// place) and tells what the hook makes of it; a crash does not return.
+// Counts one write point (a write to a file, a flush of a file or a directory, or the
+// rename that puts a rewritten file in place) and tells what the hook makes of it; a crash
+// does not return.
 WriteFault::Kind next_write_fault();
 
 namespace dos {
@@ -87,6 +93,15 @@ File open_or_create(std::string_view name);
 // (when given) receives the name the file has on the disk.
 FileError replace_file(std::string_view name, const void* bytes, size_t count,
                        std::string* written_name = nullptr);
+
+// While a journal of a change is open, rewrites are not flushed one by one: the journal
+// flushes the disk once as the change is committed, and puts back what a lost rewrite
+// would have cost. Set by the journal only.
+extern bool rewrites_unsynced;
+
+// Flushes the current directory's entries (names made, renamed or removed) to the device;
+// a write point of the test hook.
+bool sync_directory();
 
 bool change_directory(const std::string& path);
 // The current directory's full path; empty when it cannot be told.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "disk/disk_files.h"
+#include "disk/journal.h"
 #include "disk/player_record.h"
 #include "disk/roster.h"
 #include "disk/team_file.h"
@@ -151,6 +152,15 @@ void drop() {
     draw_slot_lines();
 }
 
+// The team's units saved as one change, under a journal like every other.
+void save_unit_team() {
+    Journal journal("unit save");
+    journal.keeps("TEAMS");
+    journal.begin();
+    save_team();
+    journal.commit();
+}
+
 void close_if_open(int& handle) {
     if (handle != -1) close_window(handle);
     handle = -1;
@@ -163,7 +173,7 @@ void leave() {
             " WARNING: %d units are not complete\n Using this team as is will cause the game to "
             "crash ",
             incomplete));
-    save_team();
+    save_unit_team();
     clear_screen();
     close_if_open(draft_screen_state.roster_window);
     for (int& handle : draft_screen_state.column_windows) close_if_open(handle);
@@ -194,7 +204,7 @@ void key_loop() {
                 break;
             }
             case 'U':
-                save_team();
+                save_unit_team();
                 break;
             case key_up:
                 st().current_slot = st().current_slot == 1 ? unit_slots : st().current_slot - 1;

@@ -6,6 +6,7 @@
 
 #include "disk/disk_files.h"
 #include "disk/index_rebuild.h"
+#include "disk/journal.h"
 #include "disk/locators.h"
 #include "disk/player_record.h"
 #include "disk/team_file.h"
@@ -37,11 +38,12 @@ void cut_partial_record(const Finding& f, std::vector<std::string>& done) {
     const std::string base = base_of(f);
     const int record_size = record_size_of(base);
     if (record_size == 0) return;
-    std::vector<uint8_t> bytes;
-    if (!read_whole_file(f.file, bytes)) return;
-    bytes.resize(bytes.size() - bytes.size() % static_cast<size_t>(record_size));
-    rewrite_disk_file(base.c_str(), bytes);
-    done.push_back(f.file + ": cut to " + std::to_string(bytes.size()) +
+    // Cut in place: that needs no free space, and gives back what the partial record took.
+    DiskFile file = open_disk_file(base.c_str());
+    const int64_t size = file.size() - file.size() % record_size;
+    if (!file.file().truncate(size) || !file.file().sync())
+        fatal_error(format_message("\ncould not write %s\n", file.name().c_str()));
+    done.push_back(f.file + ": cut to " + std::to_string(size) +
                    " bytes, the partial record at its end dropped");
 }
 
@@ -147,6 +149,14 @@ RepairReport repair_disk() {
     }
     if (lengths) findings = checked(report);
 
+    // The rest changes TSLOTS, TEAMS and the indexes as one. The indexes are kept as they
+    // are: they may be what is being mended.
+    Journal journal("repair");
+    journal.keeps("TSLOTS").keeps("TEAMS");
+    for (const RebuildList& list : rebuild_lists) journal.keeps(list.base);
+    // A full disk has no room for the journal: what follows then goes without one, each
+    // mend sound on its own, the rewrites in place.
+    journal.try_begin();
     std::vector<int> leaked;
     std::set<int> teams;
     bool indexes = false;
@@ -177,6 +187,7 @@ RepairReport repair_disk() {
             report.done.push_back("the twenty sort indexes rebuilt from " +
                                   disk_file_name("PLAYERS"));
         });
+    attempt(report, "finishing the repair", [&] { journal.commit(); });
     for (Finding& f : checked(report))
         if (f.severity == Severity::error) report.left.push_back(std::move(f));
     return report;

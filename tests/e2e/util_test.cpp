@@ -1,8 +1,13 @@
 // teamdisk-util as a user runs it.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <map>
 #include <string>
 
+#include "disk/disk_files.h"
+#include "disk/journal.h"
 #include "e2e/pty_terminal.h"
 
 namespace {
@@ -275,4 +280,58 @@ TEST(TeamdiskUtil, CheckPrintsNotesOnlyWhenAskedAndPassesThem) {
     EXPECT_NE(json.output.find("\"severity\": \"note\""), std::string::npos) << json.output;
     EXPECT_NE(json.output.find("\"team\": \"Boston Harpooners\""), std::string::npos)
         << json.output;
+}
+
+// A change of the disk killed half way: PLAYERS grown under a journal never committed.
+void interrupt_a_change(const fs::path& disk) {
+    const pid_t child = fork();
+    if (child == 0) {
+        if (chdir(disk.c_str()) != 0) _exit(1);
+        td::Journal journal("merge");
+        journal.appends("PLAYERS");
+        journal.begin();
+        td::open_disk_file("PLAYERS").append(std::string(80, 'x').data(), 80);
+        _exit(0);  // killed: nothing undone on the way out
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST(TeamdiskUtil, AnInterruptedChangeIsAnErrorForCheckAndExportAndUndoneByRepair) {
+    TempDir t;
+    const fs::path disk = t.path / "disk";
+    ASSERT_EQ(run_util("new " + disk.string()).status, 0);
+    interrupt_a_change(disk);
+    ASSERT_EQ(fs::file_size(disk / "PLAYERS.001"), 80u);
+    const std::string fix =
+        "the last change to this disk was interrupted and is not undone yet: "
+        "run teamdisk-util repair " +
+        disk.string() + " (or start teamdisk on it) to undo it";
+
+    const UtilResult check = run_util("check " + disk.string());
+    EXPECT_EQ(check.status, 1);
+    // The disk is checked as recovery will leave it: the player half merged is not listed.
+    EXPECT_EQ(check.output, "TEAMDISK.JNL: " + fix + "\n");
+    const UtilResult exported = run_util("export " + disk.string() + " players");
+    EXPECT_EQ(exported.status, 1);
+    EXPECT_EQ(exported.output, "teamdisk-util: " + disk.string() + ": " + fix + "\n");
+    EXPECT_TRUE(fs::exists(disk / "TEAMDISK.JNL")) << "check and export change nothing";
+    EXPECT_EQ(fs::file_size(disk / "PLAYERS.001"), 80u);
+
+    const UtilResult repaired = run_util("repair " + disk.string());
+    EXPECT_EQ(repaired.status, 0) << repaired.output;
+    EXPECT_EQ(repaired.output.find("teamdisk-util: " + disk.string() +
+                                   ": The last change to this disk was interrupted; it has "
+                                   "been undone\n"),
+              0u)
+        << repaired.output;
+    EXPECT_FALSE(fs::exists(disk / "TEAMDISK.JNL"));
+    EXPECT_EQ(fs::file_size(disk / "PLAYERS.001"), 0u);
+    EXPECT_EQ(run_util("check " + disk.string()).status, 0);
+}
+
+TEST(TeamdiskUtil, CheckTellsADirectoryWithoutADisk) {
+    TempDir t;
+    EXPECT_EQ(run_util("check " + t.path.string()).status, 2);
 }

@@ -680,12 +680,12 @@ TEST(MergeDisks, AnEmptyToPathIsTheDiskTheMergeStartedOn) {
 // merge; back on the disk it started on, holding that one's lock, after every early end.
 // The menu's bottom row names the disk.
 TEST(MergeDisks, EveryEarlyEndGoesBackToTheStartDiskAndItsLock) {
-    enum { start_disk, from_disk, to_disk };
+    enum { none = -1, start_disk, from_disk, to_disk };
     struct Case {
         const char* what;
         std::function<void(ThreeDisks&)> damage;
         std::vector<Keystroke> keys;  // a box's key last when there is a message
-        bool to_held_elsewhere;       // another program holds the TO disk
+        int held_elsewhere;           // the disk another program holds, or none
         const char* message;          // "" for none
     };
     // The keys after the two paths: the FROM disk's prompt, its team, the TO disk's prompt,
@@ -704,17 +704,17 @@ TEST(MergeDisks, EveryEarlyEndGoesBackToTheStartDiskAndItsLock) {
         return keys;
     };
     const std::vector<Case> cases = {
-        {"Esc at the FROM path", nullptr, key_script({Esc}), false, ""},
-        {"Esc at the TO path", nullptr, key_script({"other", Enter, Esc}), false, ""},
-        {"Esc at the FROM disk", nullptr, after_paths({Esc}), false, ""},
-        {"Esc at the team on the FROM disk", nullptr, after_paths({" ", Esc}), false, ""},
-        {"Esc at the TO disk", nullptr, after_paths({" ", Enter, Enter, Enter, Esc}), false, ""},
+        {"Esc at the FROM path", nullptr, key_script({Esc}), none, ""},
+        {"Esc at the TO path", nullptr, key_script({"other", Enter, Esc}), none, ""},
+        {"Esc at the FROM disk", nullptr, after_paths({Esc}), none, ""},
+        {"Esc at the team on the FROM disk", nullptr, after_paths({" ", Esc}), none, ""},
+        {"Esc at the TO disk", nullptr, after_paths({" ", Enter, Enter, Enter, Esc}), none, ""},
         {"Esc at the target league", nullptr, after_paths({" ", Enter, Enter, Enter, " ", Esc}),
-         false, ""},
+         none, ""},
         {"Esc from the target division up to the merge's end", nullptr,
-         after_paths({" ", Enter, Enter, Enter, " ", Enter, Enter, Esc, Esc, Esc}), false, ""},
+         after_paths({" ", Enter, Enter, Enter, " ", Enter, Enter, Esc, Esc, Esc}), none, ""},
         {"a TO directory that cannot be entered", nullptr,
-         key_script({"other", Enter, "nowhere", Enter, " ", Enter, Enter, Enter, " ", "x"}), false,
+         key_script({"other", Enter, "nowhere", Enter, " ", Enter, Enter, Enter, " ", "x"}), none,
          " ERROR - changing directory "},
         {"a refusal: the FROM roster has a gap",
          [](ThreeDisks& d) {
@@ -722,32 +722,35 @@ TEST(MergeDisks, EveryEarlyEndGoesBackToTheStartDiskAndItsLock) {
              t.at(426 + 2) = 0;
              d.from.write("TEAMS", t);
          },
-         after_paths({" ", Enter, Enter, Enter, "x"}), false, " The team's roster has gaps"},
+         after_paths({" ", Enter, Enter, Enter, "x"}), none, " The team's roster has gaps"},
         {"a full division",
          [](ThreeDisks& d) {
              for (int i = 0; i < 7; ++i) d.to_builder.team(1, 1, 1, "More", std::to_string(i));
              d.to.write("LEAGUE", d.to_builder.league_bytes);
              d.to.write("TSLOTS", d.to_builder.tslot_bytes);
          },
-         then("x"), false, "Target Division is Full!"},
+         then("x"), none, "Target Division is Full!"},
         {"a damaged file: the TO disk's RPKCOL",
          [](ThreeDisks& d) {
              std::vector<uint8_t> r = d.to.file("RPKCOL");
              r.push_back(0);
              d.to.write("RPKCOL", r);
          },
-         then("x"), false, " RPKCOL file was already corrupt! "},
+         then("x"), none, " RPKCOL file was already corrupt! "},
         {"no free tslot on the TO disk",
-         [](ThreeDisks& d) { d.to.write("TSLOTS", std::vector<uint8_t>(150, 1)); }, then("x"),
-         false, " no more team slots available "},
-        {"a TO disk in use", nullptr, after_paths({" ", Enter, Enter, Enter, " ", "x"}), true,
+         [](ThreeDisks& d) { d.to.write("TSLOTS", std::vector<uint8_t>(150, 1)); }, then("x"), none,
+         " no more team slots available "},
+        {"a TO disk in use", nullptr, after_paths({" ", Enter, Enter, Enter, " ", "x"}), to_disk,
          " The TO disk is in use by another program: not merged "},
+        // A FROM disk that another program is writing is not read at all.
+        {"a FROM disk in use", nullptr, after_paths({" ", "x"}), from_disk,
+         " The FROM disk is in use by another program: not merged "},
     };
     // The same start for each run: the program holds the disk it started on.
     auto start = [](const Case& c, ThreeDisks& d, std::unique_ptr<OtherProgram>& other) {
         if (c.damage) c.damage(d);
-        if (c.to_held_elsewhere) {
-            other = std::make_unique<OtherProgram>(d.to.dir);
+        if (c.held_elsewhere != none) {
+            other = std::make_unique<OtherProgram>(d.named(c.held_elsewhere).dir);
             ASSERT_EQ(other->outcome(), DiskLock::Outcome::taken);
         }
         ASSERT_TRUE(hold_current_disk());
@@ -781,7 +784,7 @@ TEST(MergeDisks, EveryEarlyEndGoesBackToTheStartDiskAndItsLock) {
                   bottom_row(here) + std::string(80 - bottom_row(here).size(), ' '));
         EXPECT_EQ(lock_from_another_process(here.dir), DiskLock::Outcome::in_use);
         for (int other_disk : {start_disk, from_disk, to_disk}) {
-            if (other_disk == on || (other_disk == to_disk && c.to_held_elsewhere)) continue;
+            if (other_disk == on || other_disk == c.held_elsewhere) continue;
             EXPECT_EQ(lock_from_another_process(d.named(other_disk).dir), DiskLock::Outcome::taken)
                 << "disk " << other_disk << " is free";
         }
@@ -793,7 +796,7 @@ TEST(MergeDisks, EveryEarlyEndGoesBackToTheStartDiskAndItsLock) {
             EXPECT_EQ(d.to.all(), to_before);
         }
     };
-    check({"a completed merge", nullptr, whole, false, ""}, true);
+    check({"a completed merge", nullptr, whole, none, ""}, true);
     for (const Case& c : cases) check(c, false);
 }
 

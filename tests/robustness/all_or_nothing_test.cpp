@@ -1,0 +1,506 @@
+// Every change of several files is all or nothing: killed at any write, flush or rename (in
+// a child process), or failing or cut short at any of them, and then recovered, the disk
+// is byte for byte the disk before the change or the disk after it. Recovery itself killed
+// at each of its steps and run again ends the same.
+//
+// The sweep over every write point of each change, with recovery killed at each of its own
+// steps after each of them, is the default. On a full disk every fourth point is taken
+// (all of them with TEAMDISK_LONG_CRASH_TEST=1).
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "disk/blank_disk.h"
+#include "disk/disk_files.h"
+#include "disk/index_rebuild.h"
+#include "disk/journal.h"
+#include "draft/draft_screen.h"
+#include "dupe/duplicate_league.h"
+#include "dupe/duplicate_team.h"
+#include "league/league_editor.h"
+#include "merge/merge_transfer.h"
+#include "platform/dos.h"
+#include "support/disk_builder.h"
+#include "support/draft_disk.h"
+#include "support/player_builder.h"
+#include "support/session.h"
+#include "units/unit_editor.h"
+#include "upkeep/disk_repair.h"
+
+namespace td::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every file under the session's directory, by its path there.
+using Disk = std::map<std::string, std::vector<uint8_t>>;
+Disk disk_bytes(const Session& s) {
+    Disk disk;
+    for (const auto& entry : fs::recursive_directory_iterator(s.dir())) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        disk[entry.path().string().substr(s.dir().size() + 1)] =
+            std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+    }
+    return disk;
+}
+
+// The files that differ, for the failure messages.
+std::string differences(const Disk& a, const Disk& b) {
+    std::string out;
+    for (const auto& [name, bytes] : a) {
+        const auto it = b.find(name);
+        if (it == b.end())
+            out += name + " extra; ";
+        else if (it->second != bytes)
+            out += name + " differs; ";
+    }
+    for (const auto& entry : b)
+        if (!a.count(entry.first)) out += entry.first + " missing; ";
+    return out;
+}
+
+// Kills and failed writes need no flushes to the device: they are counted, not made.
+struct FaultGuard {
+    explicit FaultGuard(WriteFault fault) {
+        write_fault = fault;
+        write_fault.flush = false;
+    }
+    ~FaultGuard() { write_fault = {.flush = false}; }
+};
+
+// League 1 of five teams (tslot 3 free between them) in two conferences, league 2 of one.
+void league_disk(Session& s) {
+    DiskBuilder b;
+    b.league(1, "Alpha").conference(1, 1, "East").conference(1, 2, "West");
+    b.division(1, 1, 1, "North").division(1, 1, 2, "South").division(1, 2, 1, "Coast");
+    b.team(1, 1, 1, "Aa", "Ants", 3, 1, 0, 1990, 1);
+    b.team(1, 1, 1, "Bb", "Bees", 2, 2, 0, 1990, 2);
+    b.team(1, 1, 1, "Cc", "Cats", 1, 3, 0, 1990, 4);
+    b.team(1, 1, 2, "Dd", "Dogs", 0, 0, 0, 1990, 5);
+    b.team(1, 2, 1, "Ee", "Eels", 4, 0, 0, 1990, 6);
+    b.league(2, "Beta").conference(2, 1, "Only").division(2, 1, 1, "Lone");
+    b.team(2, 1, 1, "Ff", "Foxes", 0, 0, 0, 1990, 7);
+    b.write(s);
+}
+
+void draft_disk(Session& s) {
+    DraftDisk disk(s, {2, 4, 5});
+}
+
+// The sort indexes of the disk in the directory as the rebuild makes them, so that the
+// disk before a change is one recovery can give back byte for byte.
+void index_disk(const std::string& dir) {
+    const fs::path back = fs::current_path();
+    fs::current_path(dir);
+    rebuild_sort_indexes();
+    fs::current_path(back);
+}
+
+// The merge's two disks: FROM in the session's directory (a team of three of five players,
+// with statistics), TO in target/ (three players, one team).
+void make_merge_disk(const std::string& dir, int number, int players,
+                     const std::vector<int>& roster, int seed) {
+    std::string error;
+    fs::create_directories(dir);
+    ASSERT_TRUE(create_blank_disk(dir, number, error)) << error;
+    const fs::path back = fs::current_path();
+    fs::current_path(dir);
+    DiskBuilder b;
+    b.league(1, "Alpha").conference(1, 1, "East").division(1, 1, 1, "North");
+    const int tslot = b.team(1, 1, 1, "City" + std::to_string(seed), "Nick", 2, 1, 0);
+    const size_t record = team_record_at(tslot);
+    b.teams_bytes[record + 33] = static_cast<uint8_t>(roster.size());
+    for (size_t k = 0; k < roster.size(); ++k)
+        b.teams_bytes[record + 426 + 2 * k] = static_cast<uint8_t>(roster[k]);
+    std::vector<uint8_t> player_file, locators, rpkcol;
+    for (int p = 1; p <= players; ++p) {
+        TestPlayer tp{.last = "P" + std::to_string(p + seed), .first = "X"};
+        tp.positions = {{1 + p % 15, 1 + p % 9}};
+        tp.rpkcol = {3 * p - 2, 3 * p - 1, 3 * p};
+        tp.locators = {p % 7, 1, 2};
+        std::vector<uint8_t> bytes = player_bytes(tp);
+        bytes[62] = static_cast<uint8_t>(p % 2);  // a rushing record for every other one
+        player_file.insert(player_file.end(), bytes.begin(), bytes.end());
+        for (int c : tp.locators) locators.push_back(static_cast<uint8_t>(c));
+        locators.push_back(0);
+        for (int j = 0; j < 3 * 36; ++j) rpkcol.push_back(static_cast<uint8_t>(seed + p + j));
+    }
+    auto write = [&](const char* base, const std::vector<uint8_t>& bytes) {
+        File f = dos::open_or_create(disk_file_name(base, number));
+        f.truncate(0);
+        f.write(bytes.data(), bytes.size());
+    };
+    write("LEAGUE", b.league_bytes);
+    write("TEAMS", b.teams_bytes);
+    write("TSLOTS", b.tslot_bytes);
+    write("PLAYERS", player_file);
+    write("LOCATORS", locators);
+    write("RPKCOL", rpkcol);
+    write("ST_RUSH", std::vector<uint8_t>(10, static_cast<uint8_t>(seed)));
+    fs::current_path(back);
+    index_disk(dir);
+}
+
+std::string target_dir(const Session& s) {
+    return s.dir() + "/target";
+}
+
+void merge_disks(Session& s) {
+    make_merge_disk(s.dir(), s.disk_number(), 5, {4, 2, 5}, 10);
+    make_merge_disk(target_dir(s), 1990, 3, {1, 2, 3}, 40);
+}
+
+// A disk with a tslot in use that no place names and a stale sort index.
+void repair_disk_fixture(Session& s) {
+    draft_disk(s);
+    index_disk(s.dir());
+    std::vector<uint8_t> tslots = s.file("TSLOTS");
+    tslots[9] = 1;
+    s.write_file("TSLOTS", tslots);
+    // The alphabetical index in pindex order, which is not the pool's name order: of its
+    // right length, so that the rebuild fits in its blocks on a full disk.
+    std::vector<uint8_t> alphabetical;
+    for (int p = 1; p <= 30; ++p)
+        alphabetical.insert(alphabetical.end(), {static_cast<uint8_t>(p), 0});
+    s.write_file("SRT_ALP", alphabetical);
+}
+
+struct Operation {
+    const char* name;
+    void (*prepare)(Session&);
+    std::function<void()> run;
+    std::function<std::vector<Keystroke>(const Session&)> keys;
+    bool on_target = false;  // the change is made on the merge's TO disk
+};
+
+std::vector<Keystroke> keys_of(std::initializer_list<KeyItem> items) {
+    return key_script(items);
+}
+
+const std::vector<Operation>& operations() {
+    static const std::vector<Operation> all = {
+        {"league copy", league_disk, [] { duplicate_league(); },
+         [](const Session&) {
+             return keys_of({Enter, "3", Enter});
+         }},
+        {"team copy", league_disk, [] { duplicate_team(); },
+         [](const Session&) {
+             return keys_of({Enter, Enter, Enter, Enter, Enter, Enter, "2", Enter});
+         }},
+        {"team create", league_disk, [] { create_teams_and_leagues(); },
+         [](const Session&) {
+             return keys_of({Enter, Enter, Enter, "4", "C", Enter, Enter});
+         }},
+        {"team drop", league_disk, [] { create_teams_and_leagues(); },
+         [](const Session&) {
+             return keys_of({Enter, Enter, Enter, "2", "D", "y", Enter});
+         }},
+        {"division drop", league_disk, [] { create_teams_and_leagues(); },
+         [](const Session&) {
+             return keys_of({Enter, Enter, "D", "y", Esc, Esc, Esc});
+         }},
+        {"conference drop", league_disk, [] { create_teams_and_leagues(); },
+         [](const Session&) {
+             return keys_of({Enter, "D", "y", Esc, Esc});
+         }},
+        {"league drop", league_disk, [] { create_teams_and_leagues(); },
+         [](const Session&) {
+             return keys_of({"D", "y", Esc});
+         }},
+        {"draft settle", draft_disk, [] { draft_players(); },
+         [](const Session&) {
+             return keys_of({Enter, Enter, Enter, "a", Up, "A", Esc});
+         }},
+        {"unit save", draft_disk, [] { unit_editor(); },
+         [](const Session&) {
+             std::vector<Keystroke> keys = pick_first_team();
+             const std::vector<Keystroke> more = keys_of({"a", "F", "U"});
+             keys.insert(keys.end(), more.begin(), more.end());
+             return keys;
+         }},
+        {"merge", merge_disks, [] { merge_team(); },
+         [](const Session& s) {
+             const std::string to = target_dir(s);
+             return keys_of(
+                 {Enter, to.c_str(), Enter, " ", Enter, Enter, Enter, " ", Enter, Enter, "1"});
+         },
+         true},
+        {"repair", repair_disk_fixture, [] { repair_disk(); },
+         [](const Session&) { return std::vector<Keystroke>{}; }},
+    };
+    return all;
+}
+
+// Recovery on the disk the change was made on, as the next start would run it.
+RecoveryResult recover(const Session& s, const Operation& op) {
+    const fs::path back = fs::current_path();
+    fs::current_path(op.on_target ? target_dir(s) : s.dir());
+    const RecoveryResult result = recover_interrupted_change();
+    remove_unfinished_rewrites();  // as the start does after a program that keeps no journal
+    fs::current_path(back);
+    return result;
+}
+
+struct CleanRun {
+    Disk before, after;
+    int points = 0;
+};
+
+CleanRun clean_run(const Operation& op) {
+    Session s;
+    op.prepare(s);
+    CleanRun run;
+    run.before = disk_bytes(s);
+    {
+        const FaultGuard counting({WriteFault::crash, 0, 0});
+        push(s, op.keys(s));
+        const RunResult r = s.run(op.run);
+        EXPECT_NE(r.outcome, Outcome::program_ended) << op.name << "\n" << s.screen_dump();
+        EXPECT_EQ(s.keys_left(), 0u) << op.name;
+        run.points = write_fault.count;
+    }
+    run.after = disk_bytes(s);
+    EXPECT_NE(run.after, run.before) << op.name << " changed nothing";
+    return run;
+}
+
+// Runs the code in a child that the hook ends at write point k; true when it did.
+bool killed_at(int k, const std::function<void()>& code) {
+    const pid_t child = fork();
+    if (child == 0) {
+        write_fault = {WriteFault::crash, k, 0};
+        write_fault.flush = false;
+        code();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 99;
+}
+
+// The fixtures too are made without flushes to the device, for the same reason.
+class AllOrNothing : public ::testing::Test {
+protected:
+    void SetUp() override { write_fault.flush = false; }
+    void TearDown() override { write_fault = {}; }
+};
+
+bool long_run() {
+    const char* v = std::getenv("TEAMDISK_LONG_CRASH_TEST");
+    return v && *v && std::string(v) != "0";
+}
+
+TEST_F(AllOrNothing, ACrashAtAnyWriteFlushOrRenameIsUndoneByRecoveryEvenWhenRecoveryIsKilled) {
+    for (const Operation& op : operations()) {
+        const CleanRun clean = clean_run(op);
+        ASSERT_GT(clean.points, 0) << op.name;
+        int undone = 0;
+        for (int k = 1; k <= clean.points; ++k) {
+            const std::string at = std::string(op.name) + ", killed at point " + std::to_string(k) +
+                                   " of " + std::to_string(clean.points);
+            Session s;
+            op.prepare(s);
+            push(s, op.keys(s));
+            ASSERT_TRUE(killed_at(k, [&] { s.run(op.run); })) << at;
+            // The disk the kill left, recovered by a recovery that is itself killed at its
+            // first, second, ... step until it runs through.
+            for (int r = 1; killed_at(r, [&] { recover(s, op); }); ++r) {
+            }
+            const RecoveryResult result = recover(s, op);
+            ASSERT_NE(result.outcome, Recovery::failed) << at << ": " << result.message;
+            const Disk left = disk_bytes(s);
+            if (left == clean.before) {
+                ++undone;
+                continue;
+            }
+            EXPECT_EQ(differences(left, clean.after), "")
+                << at << "; from the disk before: " << differences(left, clean.before);
+        }
+        EXPECT_GT(undone, 0) << op.name;
+    }
+}
+
+TEST_F(AllOrNothing, AFailedOrShortWriteFlushOrRenameLeavesTheDiskAsItWas) {
+    for (const Operation& op : operations()) {
+        const CleanRun clean = clean_run(op);
+        for (const WriteFault::Kind kind : {WriteFault::fail, WriteFault::short_write}) {
+            for (int k = 1; k <= clean.points; ++k) {
+                const std::string at = std::string(op.name) +
+                                       (kind == WriteFault::fail ? ", failed" : ", short") +
+                                       " at point " + std::to_string(k);
+                Session s;
+                op.prepare(s);
+                push(s, op.keys(s));
+                RunResult r;
+                {
+                    const FaultGuard fault({kind, k, 0});
+                    r = s.run(op.run);
+                }
+                // A failure ends the program, the change undone on the way out; nothing is
+                // left for the next start to undo.
+                EXPECT_EQ(recover(s, op).outcome, Recovery::nothing) << at;
+                const Disk left = disk_bytes(s);
+                if (left == clean.before) {
+                    EXPECT_EQ(r.outcome, Outcome::program_ended) << at;
+                    continue;
+                }
+                EXPECT_EQ(differences(left, clean.after), "")
+                    << at << "; from the disk before: " << differences(left, clean.before);
+            }
+        }
+    }
+}
+
+// Any one file that the change writes, write-protected alone, refuses the change by name
+// before anything is written: no tslot taken, no record appended.
+TEST_F(AllOrNothing, AnyOneWriteProtectedFileRefusesTheChangeBeforeItsFirstWrite) {
+    for (const Operation& op : operations()) {
+        const CleanRun clean = clean_run(op);
+        for (const auto& [name, bytes] : clean.after) {
+            const auto was = clean.before.find(name);
+            if (was == clean.before.end() || was->second == bytes) continue;
+            const std::string at = std::string(op.name) + ", " + name + " write-protected";
+            Session s;
+            op.prepare(s);
+            const std::string path = s.dir() + "/" + name;
+            chmod(path.c_str(), 0444);
+            push(s, op.keys(s));
+            const RunResult r = s.run(op.run);
+            chmod(path.c_str(), 0644);
+            EXPECT_EQ(r.outcome, Outcome::program_ended) << at;
+            EXPECT_NE(s.find(fs::path(name).filename().string() + " is write-protected").first, 0)
+                << at << "\n"
+                << s.screen_dump();
+            EXPECT_EQ(differences(disk_bytes(s), clean.before), "") << at;
+        }
+    }
+}
+
+// A small file system mounted over the directory of a disk, the disk's files copied into
+// it; none where the test may not mount one (it is not run as root).
+class SmallFileSystem {
+public:
+    explicit SmallFileSystem(const std::string& dir) : dir_(dir) {
+        Disk files;
+        for (const auto& e : fs::directory_iterator(dir)) {
+            if (!e.is_regular_file()) continue;
+            std::ifstream in(e.path(), std::ios::binary);
+            files[e.path().filename().string()] =
+                std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+        }
+        if (mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=2m") != 0) return;
+        mounted_ = true;
+        for (const auto& [name, bytes] : files) {
+            std::ofstream out(dir + "/" + name, std::ios::binary);
+            out.write(reinterpret_cast<const char*>(bytes.data()),
+                      static_cast<std::streamsize>(bytes.size()));
+        }
+        if (fs::current_path() == fs::path(dir)) fs::current_path(dir);  // into the mount
+    }
+    ~SmallFileSystem() {
+        if (!mounted_) return;
+        const bool inside = fs::current_path() == fs::path(dir_);
+        if (inside) fs::current_path("/");
+        umount2(dir_.c_str(), MNT_DETACH);
+        if (inside) fs::current_path(dir_);
+    }
+    bool mounted() const { return mounted_; }
+    // Fills every byte that is left with a file of its own.
+    void fill() const {
+        File filler = dos::open_or_create(filler_name);
+        std::vector<uint8_t> block(4096, 0xEE);
+        for (size_t size = block.size(); size > 0; size /= 2)
+            while (::write(filler.fd(), block.data(), size) == static_cast<ssize_t>(size)) {
+            }
+    }
+    static constexpr const char* filler_name = "FILL.BIN";
+
+private:
+    std::string dir_;
+    bool mounted_ = false;
+};
+
+// The disk without the filler.
+Disk without_filler(Disk disk, const Operation& op) {
+    disk.erase(std::string(op.on_target ? "target/" : "") + SmallFileSystem::filler_name);
+    return disk;
+}
+
+std::string change_dir(const Session& s, const Operation& op) {
+    return op.on_target ? target_dir(s) : s.dir();
+}
+
+// On a full disk every change is refused before it writes anything, the journal being
+// its first write; repair alone works there, with no journal and its rewrites in place.
+TEST_F(AllOrNothing, AFullDiskRefusesEveryChangeButRepairBeforeAnythingIsWritten) {
+    for (const Operation& op : operations()) {
+        const CleanRun clean = clean_run(op);
+        Session s;
+        op.prepare(s);
+        const SmallFileSystem small(change_dir(s, op));
+        if (!small.mounted()) GTEST_SKIP() << "no file system can be mounted here";
+        const Disk before = disk_bytes(s);
+        {
+            const fs::path back = fs::current_path();
+            fs::current_path(change_dir(s, op));
+            small.fill();
+            fs::current_path(back);
+        }
+        push(s, op.keys(s));
+        const RunResult r = s.run(op.run);
+        const Disk left = without_filler(disk_bytes(s), op);
+        if (std::string(op.name) == "repair") {
+            EXPECT_NE(r.outcome, Outcome::program_ended) << s.screen_dump();
+            EXPECT_EQ(differences(left, clean.after), "") << op.name;
+            continue;
+        }
+        EXPECT_EQ(r.outcome, Outcome::program_ended) << op.name;
+        EXPECT_NE(s.find("could not write TEAMDISK.JNL").first, 0) << op.name << s.screen_dump();
+        EXPECT_EQ(differences(left, without_filler(before, op)), "") << op.name;
+    }
+}
+
+// Recovery needs no free space: a change killed at any of its points on a disk that is then
+// filled to the last byte is undone all the same.
+TEST_F(AllOrNothing, RecoveryUndoesAChangeOnAFullDisk) {
+    for (const Operation& op : operations()) {
+        const std::string name = op.name;
+        if (name != "merge" && name != "league copy" && name != "draft settle") continue;
+        const CleanRun clean = clean_run(op);
+        for (int k = 3; k < clean.points; k += long_run() ? 1 : 4) {
+            const std::string at = name + ", killed at point " + std::to_string(k);
+            Session s;
+            op.prepare(s);
+            const SmallFileSystem small(change_dir(s, op));
+            if (!small.mounted()) GTEST_SKIP() << "no file system can be mounted here";
+            push(s, op.keys(s));
+            ASSERT_TRUE(killed_at(k, [&] { s.run(op.run); })) << at;
+            {
+                const fs::path back = fs::current_path();
+                fs::current_path(change_dir(s, op));
+                small.fill();
+                fs::current_path(back);
+            }
+            const RecoveryResult result = recover(s, op);
+            EXPECT_NE(result.outcome, Recovery::failed) << at << ": " << result.message;
+            const Disk left = without_filler(disk_bytes(s), op);
+            EXPECT_TRUE(left == clean.before || left == clean.after)
+                << at << ": " << differences(left, clean.before);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace td::test
