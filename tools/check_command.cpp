@@ -81,9 +81,12 @@ void add_check_command(CLI::App& app) {
             const bool interrupted = interrupted_change().has_value();
             std::vector<Finding> findings =
                 interrupted ? check_as_recovered(*directory) : check_disk();
-            if (interrupted)
-                findings.insert(findings.begin(), Finding{journal_file_name, std::nullopt,
-                                                          interrupted_change_error(*directory)});
+            if (interrupted) {
+                Finding f;
+                f.file = journal_file_name;
+                f.message = interrupted_change_error(*directory);
+                findings.insert(findings.begin(), f);
+            }
             found = any_error(findings);
             if (*json) {
                 std::printf("%s\n", findings_json(findings).dump(2).c_str());

@@ -374,6 +374,10 @@ bool merge_steps(DiskLock& target) {
     if (choose_merge_target() != 0) return false;
     // Nothing has been written to either disk until every check has passed.
     if (check_merge_target() != 0) return false;
+    if (count_free_tslots() == 0) {
+        message_box(" no more team slots available ");
+        return false;
+    }
     // From here on the TO disk changes as one: a failure or a crash before the indexes are
     // rebuilt leaves it as it was.
     Journal journal("merge");

@@ -29,6 +29,9 @@ void attempt(RepairReport& report, const std::string& what, const std::function<
     try {
         mend();
     } catch (const ProgramEnd&) {
+        // Under the repair's journal a failure ends the repair, which the journal then
+        // undoes whole; without one (a full disk) each mend stands on its own.
+        if (journal_open()) throw;
         report.failed.push_back(what + ": could not be made (see the message above)");
     }
 }
@@ -154,9 +157,13 @@ RepairReport repair_disk() {
     Journal journal("repair");
     journal.keeps("TSLOTS").keeps("TEAMS");
     for (const RebuildList& list : rebuild_lists) journal.keeps(list.base);
-    // A full disk has no room for the journal: what follows then goes without one, each
-    // mend sound on its own, the rewrites in place.
-    journal.try_begin();
+    // Without room for the journal (a full disk), or with a file it would keep that cannot
+    // be written, what follows goes without one: each mend is sound on its own, the
+    // rewrites are made in place, and a mend that fails is listed.
+    try {
+        journal.try_begin();
+    } catch (const ProgramEnd&) {
+    }
     std::vector<int> leaked;
     std::set<int> teams;
     bool indexes = false;
@@ -187,7 +194,7 @@ RepairReport repair_disk() {
             report.done.push_back("the twenty sort indexes rebuilt from " +
                                   disk_file_name("PLAYERS"));
         });
-    attempt(report, "finishing the repair", [&] { journal.commit(); });
+    journal.commit();
     for (Finding& f : checked(report))
         if (f.severity == Severity::error) report.left.push_back(std::move(f));
     return report;

@@ -7,9 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "disk/journal.h"
 #include "draft/draft_screen.h"
 #include "platform/dos.h"
 #include "support/disk_builder.h"
@@ -358,8 +360,8 @@ TEST(LeagueDraft, RefusedMovesSayWhyAndWriteNothing) {
     }
 }
 
-// A kill at each write of the move: BAKER stays on at least one of the two saved rosters,
-// and each record is the one from before or from after the move.
+// A kill at each write of the move: once the next start has recovered the disk, both teams
+// are as they were before the move or as they are after it, and BAKER is on a roster.
 TEST(LeagueDraft, AKillAtAnyWriteOfAMoveKeepsThePlayerOnARoster) {
     int writes = 0;
     std::vector<uint8_t> before, after;
@@ -373,11 +375,8 @@ TEST(LeagueDraft, AKillAtAnyWriteOfAMoveKeepsThePlayerOnARoster) {
         write_fault = {};
         after = s.file("TEAMS");
     }
-    ASSERT_EQ(writes, 2);  // the two teams, nothing else
-    const auto record = [](const std::vector<uint8_t>& teams, int tslot) {
-        const auto at = teams.begin() + static_cast<long>(team_record_at(tslot));
-        return std::vector<uint8_t>(at, at + 514);
-    };
+    ASSERT_GE(writes, 2);  // the journal's, then the two teams
+    ASSERT_NE(before, after);
     for (int k = 1; k <= writes; ++k) {
         Session s;
         LeagueDisk disk(s);
@@ -391,22 +390,16 @@ TEST(LeagueDraft, AKillAtAnyWriteOfAMoveKeepsThePlayerOnARoster) {
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 99) << "write " << k;
+        ASSERT_EQ(s.run([] { recover_interrupted_change(); }).outcome, Outcome::returned);
         const std::vector<uint8_t> left = s.file("TEAMS");
+        EXPECT_TRUE(left == before || left == after) << "write " << k;
         const auto on = [&](int tslot) {
             for (int p : saved_roster(s, tslot))
                 if (p == 4) return true;
             return false;
         };
         EXPECT_TRUE(on(disk.boise) || on(disk.houston)) << "write " << k;
-        for (int tslot : {disk.boise, disk.houston})
-            EXPECT_TRUE(record(left, tslot) == record(before, tslot) ||
-                        record(left, tslot) == record(after, tslot))
-                << "write " << k << ", tslot " << tslot;
-        // The team that takes him is written first: cut off before the second write, he
-        // is on both.
-        if (k == 2) {
-            EXPECT_TRUE(on(disk.boise) && on(disk.houston));
-        }
+        EXPECT_FALSE(std::filesystem::exists(s.dir() + "/TEAMDISK.JNL")) << "write " << k;
     }
 }
 

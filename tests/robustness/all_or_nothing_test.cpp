@@ -364,7 +364,8 @@ TEST_F(AllOrNothing, AFailedOrShortWriteFlushOrRenameLeavesTheDiskAsItWas) {
 }
 
 // Any one file that the change writes, write-protected alone, refuses the change by name
-// before anything is written: no tslot taken, no record appended.
+// before anything is written: no tslot taken, no record appended. Repair alone goes on with
+// the mends it can make.
 TEST_F(AllOrNothing, AnyOneWriteProtectedFileRefusesTheChangeBeforeItsFirstWrite) {
     for (const Operation& op : operations()) {
         const CleanRun clean = clean_run(op);
@@ -379,6 +380,17 @@ TEST_F(AllOrNothing, AnyOneWriteProtectedFileRefusesTheChangeBeforeItsFirstWrite
             push(s, op.keys(s));
             const RunResult r = s.run(op.run);
             chmod(path.c_str(), 0644);
+            if (std::string(op.name) == "repair") {
+                // Repair makes the mends that need no such file, each whole, and lists the
+                // one that does for a person.
+                EXPECT_EQ(r.outcome, Outcome::returned) << at;
+                const Disk left = disk_bytes(s);
+                EXPECT_EQ(left.at(name), was->second) << at;
+                for (const auto& [file, now] : left)
+                    EXPECT_TRUE(now == clean.before.at(file) || now == clean.after.at(file))
+                        << at << ": " << file;
+                continue;
+            }
             EXPECT_EQ(r.outcome, Outcome::program_ended) << at;
             EXPECT_NE(s.find(fs::path(name).filename().string() + " is write-protected").first, 0)
                 << at << "\n"
