@@ -78,7 +78,7 @@ TEST(HelpWindows, EveryScreenListsItsKeysAndComesBackCellForCell) {
          key_script({" ", "2", Enter}),
          F(1),
          "Conference choice keys",
-         "Space Up D",
+         "Space      Switch to the other conference (Up, Down too)",
          {}},
         {"team choice", key_script({" ", "2", Enter, Enter}), char_key('?'), "Team choice keys",
          "Take the highlighted team", key_script({Enter})},
