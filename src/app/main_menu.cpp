@@ -100,6 +100,10 @@ int main_menu() {
         "\n\t1.  Create Teams & Leagues\n\t2.  Draft Players for a Team\n\t3.  Set up Team Units\n"
         "\t4.  Duplicate Leagues\n\t5.  Duplicate Teams\n\t6.  Merge Teams from other Disks\n\t7.  "
         "Exit ");
+    // The disk line is the menu's own: the function chosen starts on the screen the menu
+    // cleared, as if the line had never been there (the merge draws nothing on row 25).
+    uint8_t under_disk_line[2 * 80];
+    copy_block(25, 1, 25, 80, under_disk_line, 0);
     disk_line();
     int item = 0;
     while (item == 0) {
@@ -128,6 +132,7 @@ int main_menu() {
         }
     }
     close_window(window);
+    copy_block(25, 1, 25, 80, under_disk_line, 1);
     if (item == 7) end_program(0);
     menu_function(item)();
     return 1;

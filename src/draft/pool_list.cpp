@@ -234,7 +234,16 @@ void find_player() {
     std::string text;
     int ch = 0;
     for (;;) {
-        ch = read_typed_char();  // an extended key is dropped whole
+        // An extended key is dropped whole, so F1 is never text here; ? is typed.
+        ch = read_typed_key();
+        if (ch == key_f1) {
+            show_help("Find keys", {{"Typing", "The last name, or its first letters"},
+                                    {"Backspace", "Erase the last character"},
+                                    {"Enter", "Find it"},
+                                    {"Esc", "Back to the draft screen"},
+                                    {"F1", "This help"}});
+            continue;
+        }
         if (ch == key_enter || ch == key_escape) break;
         if (ch == key_backspace) {
             if (!text.empty()) {

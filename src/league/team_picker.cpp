@@ -235,7 +235,7 @@ int choose_conference() {
         const int key = read_key();
         if (is_help_key(key))
             show_help("Conference choice keys",
-                      {{"Space Up Down", "Switch to the other conference"},
+                      {{"Space", "Switch to the other conference (Up, Down too)"},
                        {"Enter", "Take the highlighted conference"},
                        {"Esc", "Back to the leagues"},
                        {"F1 ?", "This help"}});

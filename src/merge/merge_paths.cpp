@@ -87,11 +87,12 @@ int read_merge_path(MergeDisk which, std::string& destination, int& window) {
         // An extended key is dropped whole: its scan code is no typed letter.
         int ch = read_typed_key();
         if (ch == key_f1)
-            show_help("Path keys", {{"Letters / \\ :", "Type the path of the team disk"},
-                                    {"Backspace", "Erase the last character"},
-                                    {"Enter", "Take the path"},
-                                    {"Esc", "Back to the main menu"},
-                                    {"F1", "This help"}});
+            show_help("Path keys",
+                      {{"Typing", "The path of the team disk: letters, digits, / . \\ :"},
+                       {"Backspace", "Erase the last character"},
+                       {"Enter", "Take the path"},
+                       {"Esc", "Back to the main menu"},
+                       {"F1", "This help"}});
         if (ch == key_escape) return -1;
         if (ch == key_enter) break;
         if (ch == key_backspace) {

@@ -184,7 +184,7 @@ int choose_target_division() {
         const int ch = read_typed_key();
         if (is_help_key(ch))
             show_help("Target division keys", {{"1 - 4", "Put the merged team in that division"},
-                                               {"Esc", "Back to the main menu"},
+                                               {"Esc", "Back to the conferences"},
                                                {"F1 ?", "This help"}});
         if (ch == key_escape) break;
         const int d = ch - '1';

@@ -76,7 +76,8 @@ void key_bar() {
     const char bar = static_cast<char>(186);
     screen_printf("%c  [D]rop player %c  [S]ubstitute player %c  [T]oggle  %c  [C]hange unit  %c",
                   bar, bar, bar, bar, bar);
-    screen_printf(" [F]ill");
+    // F, like U, is listed in the help window, not here: the bar stays as the game's
+    // users know it.
 }
 
 // The unit-type menu; there is no way out but a choice.

@@ -1,7 +1,9 @@
 // The screens as they were before the draft's league keys and the help windows came: the
 // same key script, cut after every key, leaves the same cells and colours as the program
 // did without them. The table was recorded by that program (TD_RECORD_SCREENS=1 prints
-// the figures of the program under test in the table's form).
+// the figures of the program under test in the table's form). Keys 46 to 55 and 64 were
+// recorded again when the unit editor's key bar lost the " [F]ill" of ours and the menu's
+// disk line began to go with the menu: both had stood on row 25 of described screens.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -54,10 +56,10 @@ const uint32_t recorded[] = {
     0x181c8490u, 0x6e0cea4eu, 0x6974b27cu, 0xfa4aa94bu, 0x1108a535u, 0x4697596cu, 0x41560c03u,
     0x2dadc192u, 0x2c1657afu, 0x16c9d80bu, 0x2c1657afu, 0x2dadc192u, 0x86668818u, 0x8ae47791u,
     0xb96d976du, 0x2dadc192u, 0x329ccaa8u, 0x462a4827u, 0x462a4827u, 0x234b1df1u, 0x54647d84u,
-    0x234bea29u, 0x0ef62ab9u, 0x35164fbfu, 0x5cef13ffu, 0x1e78402bu, 0xebb78bdbu, 0x1e78402bu,
-    0xd1396779u, 0xd1396779u, 0xd1396779u, 0x6bb2690cu, 0xdb5083bbu, 0xf0ef6f99u, 0x234b1df1u,
+    0x234bea29u, 0x0ef62ab9u, 0x35164fbfu, 0x4faefed2u, 0x8686309eu, 0x6f595f4eu, 0x8686309eu,
+    0x77615e04u, 0x77615e04u, 0x77615e04u, 0x65b589b9u, 0x0ad93b6eu, 0x74696ce4u, 0x234b1df1u,
     0x6a1e16aeu, 0x6e932e26u, 0x6a1e16aeu, 0x5320809bu, 0xfcc37757u, 0x6a1e16aeu, 0x234b1df1u,
-    0xeff77bc5u,
+    0xf33ad505u,
 };
 
 TEST(DescribedScreens, AreCellForCellAsBeforeWhileNoNewKeyIsPressed) {

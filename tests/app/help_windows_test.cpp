@@ -78,7 +78,7 @@ TEST(HelpWindows, EveryScreenListsItsKeysAndComesBackCellForCell) {
          key_script({" ", "2", Enter}),
          F(1),
          "Conference choice keys",
-         "Space Up D",
+         "Space      Switch to the other conference (Up, Down too)",
          {}},
         {"team choice", key_script({" ", "2", Enter, Enter}), char_key('?'), "Team choice keys",
          "Take the highlighted team", key_script({Enter})},
@@ -96,6 +96,8 @@ TEST(HelpWindows, EveryScreenListsItsKeysAndComesBackCellForCell) {
          {}},
         {"sort menu", join(draft, key_script({"s"})), F(1), "Sort menu keys", "A - T",
          key_script({"a"})},
+        {"find", join(draft, key_script({"f", "ab"})), F(1), "Find keys", "Backspace",
+         key_script({"c", Enter})},
         {"unit type", units, char_key('?'), "Unit type keys", "A - M", key_script({"a"})},
         {"unit editor", join(units, key_script({"a"})), char_key('?'), "Unit editor keys",
          "U          Update: save the team now", key_script({Down})},
@@ -123,6 +125,9 @@ TEST(HelpWindows, EveryScreenListsItsKeysAndComesBackCellForCell) {
 TEST(HelpWindows, AQuestionMarkInATextPromptOpensNoHelp) {
     const Screen typed = run(key_script({" ", "6", "?"}));
     EXPECT_FALSE(typed.shows("Path keys"));
+    const Screen found = run(key_script({" ", "2", Enter, Enter, Enter, "f", "a?"}));
+    EXPECT_FALSE(found.shows("Find keys"));
+    EXPECT_TRUE(found.shows("FIND - Player Last Name: a?")) << found.dump;
 }
 
 }  // namespace

@@ -88,6 +88,21 @@ TEST(MainMenu, OtherKeysDoNothingAndSevenEndsWithStatusZero) {
     EXPECT_EQ(r.status, 0);
 }
 
+TEST(MainMenu, TheDiskLineGoesWithTheMenu) {
+    Session s;
+    s.keys({" "});
+    EXPECT_EQ(run_with(s, {}), -100);
+    EXPECT_NE(s.row_text(25), std::string(80, ' ')) << "the menu names the disk in use";
+    // The merge starts on the screen the menu cleared: nothing of the line is left under
+    // its path prompts.
+    Session m;
+    m.keys({" ", "6"});
+    EXPECT_EQ(run_with(m, {}), -100);
+    EXPECT_EQ(m.text(6, 16, 20), " Path to Merge FROM:");
+    EXPECT_EQ(m.row_text(25), std::string(80, ' '));
+    EXPECT_TRUE(m.colours(25, 1, 80, 15, 0));
+}
+
 TEST(MainMenu, TheExtendedKeyFromTheTitleReachesTheMenu) {
     Session s;
     // The title takes the 0 of an extended key; the menu reads its scan code as a

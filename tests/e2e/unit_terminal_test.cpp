@@ -39,8 +39,8 @@ TEST(UnitTerminal, SubstituteFillAndLeaveThroughItemThree) {
     EXPECT_TRUE(t.colours(7, 2, 16, 15, 6));
     EXPECT_TRUE(t.colours(8, 2, 16, 14, 0));
     EXPECT_EQ(t.text(25, 1, 18), "║  [D]rop player ║");
-    EXPECT_EQ(t.text(25, 72, 8), "║ [F]ill");
-    EXPECT_TRUE(t.colours(25, 1, 79, 15, 4));
+    EXPECT_EQ(t.text(25, 72, 9), "║        ") << "F is listed in the help window only";
+    EXPECT_TRUE(t.colours(25, 1, 72, 15, 4));
 
     t.send("\x1b[B\x1b[B");
     t.send("s");

@@ -587,6 +587,13 @@ TEST(MergeTarget, TheStepsGoBackAsThePickersDo) {
         EXPECT_NE(r.s.find("[ESC] to leagues").first, 0);
     }
     {
+        // Its help says where Esc goes.
+        TargetRun r(to, {Enter, Enter, "x", Space, Enter, F(1)});
+        ASSERT_EQ(r.run(), Outcome::script_ended);
+        EXPECT_NE(r.s.find("Target division keys").first, 0) << r.s.screen_dump();
+        EXPECT_NE(r.s.find("Esc        Back to the conferences").first, 0) << r.s.screen_dump();
+    }
+    {
         TargetRun r(to, {Enter, Enter, "x", Space, Enter, Esc, Esc});
         ASSERT_EQ(r.run(), Outcome::script_ended);
         EXPECT_NE(r.s.find("[1-6,").first, 0) << "back at the leagues\n" << r.s.screen_dump();

@@ -101,10 +101,12 @@ TEST(UnitEditor, MenuThenUnitPanelSlotLinesAndKeyBar) {
     EXPECT_EQ(slot_line(s, 4), "C 2 - CLARK C   ") << "the rating of the stored entry";
     EXPECT_EQ(slot_line(s, 11), "FB0 -           ");
     EXPECT_EQ(highlighted_slot(s), 1);
-    EXPECT_EQ(s.text(25, 1, 79),
+    EXPECT_EQ(s.text(25, 1, 80),
               "\xBA  [D]rop player \xBA  [S]ubstitute player \xBA  [T]oggle  \xBA  [C]hange unit  "
-              "\xBA [F]ill");
-    EXPECT_TRUE(s.colours(25, 1, 79, 15, 4));
+              "\xBA        ")
+        << "F is ours: the help window lists it, the bar does not";
+    EXPECT_TRUE(s.colours(25, 1, 72, 15, 4));
+    EXPECT_FALSE(s.colours(25, 73, 1, 15, 4));
 }
 
 TEST(UnitEditor, TheMenuTakesOnlyTheLettersAToM) {
