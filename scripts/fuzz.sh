@@ -1,20 +1,18 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets of fuzz/ with clang into build-fuzz/, writes their seed
-# corpus from a demo and a blank disk, and runs each for a bounded time.
+# Builds the libFuzzer targets of fuzz/ in the sanitizer build (build-sanitize/, clang),
+# writes their seed corpus from a demo and a blank disk, and runs each for a bounded time.
 # TEAMDISK_FUZZ_SECONDS: seconds per target (default 6); fuzz_NAME limits it to targets
 # whose name is given, e.g. scripts/fuzz.sh units league.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh --clang
 seconds="${TEAMDISK_FUZZ_SECONDS:-6}"
-dir="$PWD/build-fuzz"  # absolute: the targets work in a directory of their own
-CXX=clang++-14 cmake -S . -B "$dir" -G Ninja -DTEAMDISK_FUZZ=ON -DBUILD_TESTING=OFF \
-    -DTEAMDISK_BENCH=OFF >/dev/null
+dir="$PWD/build-sanitize"  # absolute: the targets work in a directory of their own
 
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(players sort_index league teams locators stats units import load)
 # Only what the run needs: the programs themselves are built and tested elsewhere.
-cmake --build "$dir" --target make_seeds "${targets[@]/#/fuzz_}"
+scripts/build.sh --sanitize --target make_seeds "${targets[@]/#/fuzz_}"
 
 seeds="$dir/seeds"
 rm -rf "$seeds"
