@@ -155,6 +155,19 @@ std::string cp437_to_utf8(uint8_t ch) {
     return utf8_encode(cp437_to_unicode(ch));
 }
 
+std::string cp437_text_to_utf8(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (const char c : bytes) {
+        const auto b = static_cast<uint8_t>(c);
+        if (b < 0x80)
+            out += c;
+        else
+            out += utf8_encode(high_glyphs[b - 128]);
+    }
+    return out;
+}
+
 char cp437_to_ascii(uint8_t ch) {
     if (ch < 32) return low_ascii[ch];
     if (ch == 127) return low_ascii[32];

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace td {
 
@@ -21,6 +22,9 @@ char cp437_line_drawing(uint8_t ch);
 // The byte whose glyph is the character typed, or -1 when the PC character set has
 // none. Control codes stay themselves: they are keys, not glyphs.
 int unicode_to_cp437(char32_t ch);
+
+// Text from a record in UTF-8: ASCII bytes as they are, the others as their glyphs.
+std::string cp437_text_to_utf8(std::string_view bytes);
 
 // UTF-8 encoding of a code point.
 std::string utf8_encode(char32_t ch);

@@ -10,6 +10,7 @@
 #include "disk/league_table.h"
 #include "disk/locators.h"
 #include "disk/team_slots.h"
+#include "platform/cp437.h"
 #include "platform/dos.h"
 #include "upkeep/player_columns.h"
 
@@ -155,7 +156,7 @@ Json named_head(const NamedEntry& e, const char* count_name) {
     Json j = Json::object();
     j["exists"] = e.exists();
     j[count_name] = e.count();
-    j["name"] = cp437_text(e.name());
+    j["name"] = cp437_text_to_utf8(e.name());
     return j;
 }
 
@@ -265,8 +266,8 @@ constexpr int units = 13, unit_slots = 11;
 Json decode_team(TeamRecord& r, int64_t n) {
     Json j = Json::object();
     j["record"] = n;
-    j["city"] = cp437_text(r.city());
-    j["nickname"] = cp437_text(r.nickname());
+    j["city"] = cp437_text_to_utf8(r.city());
+    j["nickname"] = cp437_text_to_utf8(r.nickname());
     j["year"] = r.year();
     j["tslot"] = r.tslot();
     j["roster_count"] = r.roster_count();

@@ -19,19 +19,6 @@ namespace {
 
 using nlohmann::json;
 
-// Names on a disk are code page 437; the output is UTF-8.
-std::string text_of(std::string_view bytes) {
-    std::string out;
-    for (const char c : bytes) {
-        const auto b = static_cast<uint8_t>(c);
-        if (b < 0x80)
-            out += c;
-        else
-            out += cp437_to_utf8(b);
-    }
-    return out;
-}
-
 // Code labels are padded for the screen's columns; the data has no blanks around them.
 std::string trimmed(std::string_view label) {
     const size_t first = label.find_first_not_of(' ');
@@ -76,7 +63,7 @@ std::vector<PlacedTeam> placed_teams(bool with_records) {
 namespace {
 
 std::string team_display(const TeamRecord& record) {
-    return text_of(record.city()) + " " + text_of(record.nickname());
+    return cp437_text_to_utf8(record.city()) + " " + cp437_text_to_utf8(record.nickname());
 }
 
 int roster_size(const TeamRecord& record) {
@@ -84,9 +71,10 @@ int roster_size(const TeamRecord& record) {
 }
 
 json names_of_place(const PlacedTeam& t) {
-    return json::array({text_of(league_entry(t.league).name()),
-                        text_of(conference_entry(t.league, t.conference).name()),
-                        text_of(division_entry(t.league, t.conference, t.division).name())});
+    return json::array(
+        {cp437_text_to_utf8(league_entry(t.league).name()),
+         cp437_text_to_utf8(conference_entry(t.league, t.conference).name()),
+         cp437_text_to_utf8(division_entry(t.league, t.conference, t.division).name())});
 }
 
 void csv_field(std::string& out, const std::string& text) {
@@ -134,7 +122,8 @@ std::vector<PlayerRecord> read_pool() {
 
 // "JOHN SMITH", as a spreadsheet reads a name.
 std::string full_name(const PlayerRecord& p) {
-    const std::string first = text_of(p.first_name()), last = text_of(p.last_name());
+    const std::string first = cp437_text_to_utf8(p.first_name()),
+                      last = cp437_text_to_utf8(p.last_name());
     return first.empty() ? last : first + " " + last;
 }
 
@@ -194,7 +183,8 @@ ExportTable export_players() {
     for (int64_t n = 1; n <= count; ++n) {
         PlayerRecord p;
         if (file.read_record(n, p.bytes.data(), player_record_size) != player_record_size) break;
-        std::vector<json> row = {n, text_of(p.last_name()), text_of(p.first_name())};
+        std::vector<json> row = {n, cp437_text_to_utf8(p.last_name()),
+                                 cp437_text_to_utf8(p.first_name())};
         const int positions = std::clamp(p.position_count(), 0, position_entries);
         for (int i = 1; i <= position_entries; ++i) {
             if (i <= positions) {
@@ -276,8 +266,9 @@ ExportTable export_teams() {
             names.push_back(p ? full_name(*p) : "");
             positions.push_back(p ? positions_of(*p) : "");
         }
-        table.rows.push_back({tslot, place[0], place[1], place[2], text_of(team.record.city()),
-                              text_of(team.record.nickname()), team.record.year(),
+        table.rows.push_back({tslot, place[0], place[1], place[2],
+                              cp437_text_to_utf8(team.record.city()),
+                              cp437_text_to_utf8(team.record.nickname()), team.record.year(),
                               team.standing.won(), team.standing.lost(), team.standing.tied(),
                               roster_size(team.record), roster, names, positions});
     }

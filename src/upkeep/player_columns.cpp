@@ -299,18 +299,6 @@ const PlayerColumn* find_player_column(std::string_view name) {
     return it == by_name.end() ? nullptr : it->second;
 }
 
-std::string cp437_text(std::string_view bytes) {
-    std::string out;
-    for (const char c : bytes) {
-        const auto b = static_cast<uint8_t>(c);
-        if (b < 0x80)
-            out += c;
-        else
-            out += cp437_to_utf8(b);
-    }
-    return out;
-}
-
 bool cp437_bytes(std::string_view text, std::string& bytes, std::string& bad) {
     bytes.clear();
     size_t i = 0;
@@ -362,7 +350,7 @@ json column_value(const PlayerColumn& column, const FullPlayer& player, int64_t 
         case ColumnPart::team:
             return "";
         case ColumnPart::name:
-            return cp437_text(column.a == 0 ? r.last_name() : r.first_name());
+            return cp437_text_to_utf8(column.a == 0 ? r.last_name() : r.first_name());
         case ColumnPart::unused: {
             static const char digits[] = "0123456789abcdef";
             std::string hex;

@@ -90,9 +90,8 @@ bool column_range(ColumnKind kind, long long& low, long long& high);
 // Stores a parsed value into the player. True when it changed something.
 bool store_cell(const PlayerColumn& column, const CellValue& value, FullPlayer& player);
 
-// Names: code page 437 on the disk, UTF-8 in text.
-std::string cp437_text(std::string_view bytes);
-// The bytes of a UTF-8 text in code page 437; false (with the offending character) when a
+// Names are code page 437 on the disk and UTF-8 in text (cp437_text_to_utf8 the other way):
+// the bytes of a UTF-8 text in code page 437; false (with the offending character) when a
 // character has no byte there or the text is not UTF-8.
 bool cp437_bytes(std::string_view text, std::string& bytes, std::string& bad);
 
