@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "disk/disk_files.h"
+#include "disk/team_slots.h"
 
 namespace td {
 
@@ -49,6 +50,35 @@ Conference conference_entry(int l, int c) {
 }
 Division division_entry(int l, int c, int d) {
     return conference_entry(l, c).division(within(d, divisions_per_conference));
+}
+
+std::vector<PlaceOfTeam> existing_places() {
+    std::vector<PlaceOfTeam> places;
+    for (int l = 0; l < league_count; ++l) {
+        if (!league_entry(l).exists()) continue;
+        for (int c = 0; c < conferences_per_league; ++c) {
+            if (!conference_entry(l, c).exists()) continue;
+            for (int d = 0; d < divisions_per_conference; ++d) {
+                const Division division = division_entry(l, c, d);
+                if (!division.exists()) continue;
+                const int teams = std::clamp(division.team_count(), 0, places_per_division);
+                for (int p = 0; p < teams; ++p) places.push_back({l, c, d, p, division.place(p)});
+            }
+        }
+    }
+    return places;
+}
+
+std::vector<int> placed_tslots() {
+    std::vector<int> tslots;
+    std::vector<bool> seen(max_tslots + 1, false);
+    for (const PlaceOfTeam& p : existing_places()) {
+        const int tslot = p.standing.tslot();
+        if (!valid_tslot(tslot) || seen[static_cast<size_t>(tslot)]) continue;
+        seen[static_cast<size_t>(tslot)] = true;
+        tslots.push_back(tslot);
+    }
+    return tslots;
 }
 
 League current_league_entry() {

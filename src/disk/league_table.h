@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "platform/bytes.h"
 
@@ -136,6 +137,18 @@ Division current_division_entry();
 
 void load_league_table();
 void save_league_table();
+
+// A team place of the in-memory league table with where it stands.
+struct PlaceOfTeam {
+    int league, conference, division, place;
+    TeamPlace standing;
+};
+// The places of the leagues, conferences and divisions that exist, in the order the team
+// picker shows them, each division's up to its team count (a damaged count is cut to the
+// eight places there are).
+std::vector<PlaceOfTeam> existing_places();
+// The tslots those places name, each once, in the same order; tslots out of range left out.
+std::vector<int> placed_tslots();
 
 // 0 for an empty place or no games, else the winning percentage in thousandths (a tie
 // half a win) plus the wins.

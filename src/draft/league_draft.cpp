@@ -47,7 +47,7 @@ bool names_player(int pindex) {
 std::vector<TeamRecord> saved_league_teams() {
     std::vector<TeamRecord> teams;
     DiskFile file = open_disk_file("TEAMS", Access::read);
-    for (const int tslot : league_tslots()) {
+    for (const int tslot : placed_tslots()) {
         TeamRecord record;
         if (file.read_record(tslot, record.bytes.data(), team_record_size) == team_record_size)
             teams.push_back(record);
@@ -137,31 +137,6 @@ void draw_marks(bool shown) {
 }
 
 }  // namespace
-
-std::vector<int> league_tslots() {
-    std::vector<int> tslots;
-    std::array<bool, max_tslots + 1> seen{};
-    for (int l = 0; l < league_count; ++l) {
-        const League league = league_entry(l);
-        if (!league.exists()) continue;
-        for (int c = 0; c < conferences_per_league; ++c) {
-            const Conference conference = league.conference(c);
-            if (!conference.exists()) continue;
-            for (int d = 0; d < divisions_per_conference; ++d) {
-                const Division division = conference.division(d);
-                if (!division.exists()) continue;
-                const int teams = std::min(division.team_count(), places_per_division);
-                for (int p = 0; p < teams; ++p) {
-                    const int tslot = division.place(p).tslot();
-                    if (!valid_tslot(tslot) || seen[static_cast<size_t>(tslot)]) continue;
-                    seen[static_cast<size_t>(tslot)] = true;
-                    tslots.push_back(tslot);
-                }
-            }
-        }
-    }
-    return tslots;
-}
 
 void refresh_owners() {
     auto& held = st().held_elsewhere;

@@ -22,8 +22,6 @@ struct LeagueDraftState {
 extern LeagueDraftState league_draft_state;
 void reset_league_draft_state();
 
-// The tslots of the teams placed in the leagues, in league order, each once.
-std::vector<int> league_tslots();
 // Reads again which players the saved rosters of the other teams hold.
 void refresh_owners();
 bool on_current_roster(int pindex);

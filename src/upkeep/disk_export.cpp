@@ -27,11 +27,6 @@ std::string trimmed(std::string_view label) {
     return std::string(label.substr(first, last - first + 1));
 }
 
-// A damaged LEAGUE may hold any count byte; only the eight places exist.
-int teams_of(const Division& division) {
-    return std::clamp(division.team_count(), 0, places_per_division);
-}
-
 }  // namespace
 
 std::vector<PlacedTeam> placed_teams(bool with_records) {
@@ -39,23 +34,13 @@ std::vector<PlacedTeam> placed_teams(bool with_records) {
     std::vector<PlacedTeam> teams;
     DiskFile file = open_disk_file("TEAMS", Access::read);
     const int64_t records = file.record_count(team_record_size);
-    for (int l = 0; l < league_count; ++l) {
-        if (!league_entry(l).exists()) continue;
-        for (int c = 0; c < conferences_per_league; ++c) {
-            if (!conference_entry(l, c).exists()) continue;
-            for (int d = 0; d < divisions_per_conference; ++d) {
-                const Division division = division_entry(l, c, d);
-                if (!division.exists()) continue;
-                for (int p = 0; p < teams_of(division); ++p) {
-                    PlacedTeam team{l, c, d, p, division.place(p), TeamRecord{}};
-                    const int tslot = team.standing.tslot();
-                    // A tslot past TEAMS or out of range leaves the record blank.
-                    if (with_records && valid_tslot(tslot) && tslot <= records)
-                        file.read_record(tslot, team.record.bytes.data(), team_record_size);
-                    teams.push_back(team);
-                }
-            }
-        }
+    for (const PlaceOfTeam& p : existing_places()) {
+        PlacedTeam team{p.league, p.conference, p.division, p.place, p.standing, TeamRecord{}};
+        const int tslot = team.standing.tslot();
+        // A tslot past TEAMS or out of range leaves the record blank.
+        if (with_records && valid_tslot(tslot) && tslot <= records)
+            file.read_record(tslot, team.record.bytes.data(), team_record_size);
+        teams.push_back(team);
     }
     return teams;
 }

@@ -154,27 +154,12 @@ std::vector<TeamRecord> placed_team_records() {
         teams.resize(file.read_at(0, teams.data(), teams.size()));
     }
     std::vector<TeamRecord> out;
-    std::set<int> seen;
-    for (int l = 0; l < league_count; ++l) {
-        if (!league_entry(l).exists()) continue;
-        for (int c = 0; c < conferences_per_league; ++c) {
-            if (!conference_entry(l, c).exists()) continue;
-            for (int d = 0; d < divisions_per_conference; ++d) {
-                const Division division = division_entry(l, c, d);
-                if (!division.exists()) continue;
-                const int places = std::clamp(division.team_count(), 0, places_per_division);
-                for (int p = 0; p < places; ++p) {
-                    const int t = division.place(p).tslot();
-                    if (!valid_tslot(t) || !seen.insert(t).second) continue;
-                    if (static_cast<size_t>(t) * team_record_size > teams.size()) continue;
-                    TeamRecord r;
-                    std::memcpy(r.bytes.data(),
-                                &teams[static_cast<size_t>(t - 1) * team_record_size],
-                                team_record_size);
-                    if (r.tslot() == t) out.push_back(r);
-                }
-            }
-        }
+    for (const int t : placed_tslots()) {
+        if (static_cast<size_t>(t) * team_record_size > teams.size()) continue;
+        TeamRecord r;
+        std::memcpy(r.bytes.data(), &teams[static_cast<size_t>(t - 1) * team_record_size],
+                    team_record_size);
+        if (r.tslot() == t) out.push_back(r);
     }
     return out;
 }
