@@ -69,6 +69,8 @@ int with_disk_locked(const std::string& directory, const std::function<int()>& w
                      disk_in_use_message(directory).c_str());
         return 1;
     }
+    // Nobody else changes TEAMDISK while the lock is held.
+    const KeepDiskNumber keep;
     if (!recover_disk(directory)) return 1;
     return work();
 }
