@@ -132,6 +132,9 @@ int run_on_disk(const std::string& directory, const std::function<void()>& work)
         return 1;
     }
     reset_program_state();
+    // TEAMDISK is read once: the number stands for as long as TEAMDISK is the same file,
+    // unchanged since it was read.
+    const KeepDiskNumber keep;
     int status = 0;
     try {
         work();

@@ -24,8 +24,8 @@ int read_disk_number();
 int usable_disk_number();
 // While the disk's lock is held TEAMDISK is read once; a lock taken anew forgets the number.
 void forget_disk_number();
-// Lives while a command holds the lock of the disk it works on with a lock of its own (not
-// the program's held disk): TEAMDISK is then read once too.
+// Lives while a teamdisk-util command works on its disk: TEAMDISK is then read once too, its
+// number standing for as long as TEAMDISK is the same file, unchanged since it was read.
 class KeepDiskNumber {
 public:
     KeepDiskNumber();
