@@ -71,8 +71,8 @@ int kept_disk_numbers = 0;
 // The number in TEAMDISK; none when there is no TEAMDISK to read. `error` says why.
 std::optional<int> teamdisk_number(dos::FileError* error = nullptr) {
     struct stat now {};
-    const bool exact =
-        (disk_hold_state.held.held() || kept_disk_numbers > 0) && lstat("TEAMDISK", &now) == 0 && S_ISREG(now.st_mode);
+    const bool exact = (disk_hold_state.held.held() || kept_disk_numbers > 0) &&
+                       lstat("TEAMDISK", &now) == 0 && S_ISREG(now.st_mode);
     if (exact && read_number.valid && same_file(now, read_number.file)) {
         if (error) *error = dos::FileError::none;
         return read_number.number;

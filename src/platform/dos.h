@@ -30,6 +30,9 @@ public:
     bool seek(int64_t offset);
     bool truncate(int64_t length);  // the file ends at length bytes
     bool sync();                    // what was written is on the device (a write point)
+    // Starts writing what was written to the device without waiting for it (no write point:
+    // only sync() makes it sure), so that the flushes of several files overlap.
+    void start_sync();
     int64_t read(void* buffer, size_t count);
     int64_t write(const void* buffer, size_t count);
 

@@ -66,9 +66,9 @@ std::vector<PlacedTeam> placed_teams(bool with_records) {
                     const int tslot = team.standing.tslot();
                     // A tslot past TEAMS or out of range leaves the record blank.
                     if (with_records && valid_tslot(tslot) && tslot <= records)
-                        std::copy_n(bytes.begin() + static_cast<ptrdiff_t>(tslot - 1) *
-                                                        team_record_size,
-                                    team_record_size, team.record.bytes.begin());
+                        std::copy_n(
+                            bytes.begin() + static_cast<ptrdiff_t>(tslot - 1) * team_record_size,
+                            team_record_size, team.record.bytes.begin());
                     teams.push_back(team);
                 }
             }
