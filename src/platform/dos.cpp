@@ -62,6 +62,7 @@ void File::start_sync() {
 
 int64_t File::read(void* buffer, size_t count) {
     if (fd_ < 0) return -1;
+    ++write_fault.reads;
     size_t done = 0;
     while (done < count) {
         ssize_t n = ::read(fd_, static_cast<char*>(buffer) + done, count - done);

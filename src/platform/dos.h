@@ -50,6 +50,7 @@ struct WriteFault {
     int at = 0;
     int count = 0;  // writes so far
     int syncs = 0;  // flushes of files and directories so far, counted whatever the kind
+    int reads = 0;  // reads through File so far (not write points), for bounds on reading
     // False: flushes are counted as write points but not made, for tests whose crashes are
     // kills (what was written stays in the system's cache) rather than power cuts.
     bool flush = true;
