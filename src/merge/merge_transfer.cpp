@@ -5,6 +5,8 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "disk/disk_files.h"
 #include "disk/disk_hold.h"
@@ -50,6 +52,23 @@ std::string last_name_of(const PlayerRecord& r) {
 int refuse(const char* message) {
     fitted_message_box(message);
     return -1;
+}
+
+// A file of the FROM disk read once, whole; its records are then taken from the bytes.
+struct FileImage {
+    std::vector<uint8_t> bytes;
+    // As DiskFile::read_record reads record n (from 1): what the file holds of it, the rest
+    // of the buffer left as it was.
+    void read_record(int64_t n, void* buffer, size_t record_size) const {
+        if (n < 1) return;
+        const auto at = static_cast<uint64_t>(n - 1) * record_size;
+        if (at >= bytes.size()) return;
+        std::memcpy(buffer, bytes.data() + at, std::min<uint64_t>(record_size, bytes.size() - at));
+    }
+};
+
+FileImage image_of(const char* base) {
+    return {open_disk_file(base, Access::read).read_whole()};
 }
 
 int64_t records_in(const char* base, int record_size) {
@@ -118,7 +137,7 @@ int read_merge_source() {
 
     src().players.assign(static_cast<size_t>(n), PlayerRecord{});
     {
-        DiskFile file = open_disk_file("PLAYERS", Access::read);
+        const FileImage file = image_of("PLAYERS");
         for (int i = 1; i <= n; ++i)
             file.read_record(src().team.roster_player(i), src().players[i - 1u].bytes.data(),
                              player_record_size);
@@ -135,27 +154,27 @@ int read_merge_source() {
     src().locators.assign(static_cast<size_t>(n), {});
     {
         // An entry LOCATORS does not hold counts as zero.
-        DiskFile file = open_disk_file("LOCATORS", Access::read);
+        const FileImage file = image_of("LOCATORS");
         for (int i = 1; i <= n; ++i)
             file.read_record(src().team.roster_player(i), src().locators[i - 1u].data(),
                              locator_entry_size);
     }
     src().items.assign(static_cast<size_t>(3 * n), RatingColumnItem{});
     {
-        DiskFile file = open_disk_file("RPKCOL", Access::read);
+        const FileImage file = image_of("RPKCOL");
         for (int i = 1; i <= n; ++i)
             for (int row = 0; row < rpkcol_rows; ++row)
                 file.read_record(src().players[i - 1u].rpkcol_ref(row), item(i, row).bytes.data(),
                                  rpkcol_record_size);
     }
-    // Each statistics file is opened once, when a player has a record in it.
-    std::array<std::optional<DiskFile>, stat_kinds> stat_files_read;
+    // Each statistics file is read once, when a player has a record in it.
+    std::array<std::optional<FileImage>, stat_kinds> stat_files_read;
     for (PlayerRecord& r : src().players) {
         for (int k = 0; k < stat_kinds; ++k) {
             if (r.stat_ref(k) <= 0) continue;
             StatRecord record(k);
             auto& file = stat_files_read[static_cast<size_t>(k)];
-            if (!file) file = open_disk_file(stat_files[static_cast<size_t>(k)].base, Access::read);
+            if (!file) file = image_of(stat_files[static_cast<size_t>(k)].base);
             file->read_record(r.stat_ref(k), record.bytes.data(), record.size());
             auto& list = src().stat_lists[static_cast<size_t>(k)];
             list.push_back(record);
@@ -276,22 +295,29 @@ int match_rating_columns() {
         return -1;
     }
     const int64_t total = length / rpkcol_record_size;
+    // Each record of the file is looked up among the team's columns, not compared with each.
+    const auto key = [](const uint8_t* bytes) {
+        return std::string_view(reinterpret_cast<const char*>(bytes), rpkcol_record_size);
+    };
+    std::unordered_map<std::string_view, std::vector<RatingColumnItem*>> wanted;
+    for (RatingColumnItem& it : src().items) wanted[key(it.bytes.data())].push_back(&it);
     std::vector<uint8_t> block(static_cast<size_t>(rpkcol_block) * rpkcol_record_size);
     for (int64_t b = 0; b * rpkcol_block < total; ++b) {
         std::fill(block.begin(), block.end(), 0);
         const int64_t m = std::min<int64_t>(rpkcol_block, total - b * rpkcol_block);
         file.read_at(b * rpkcol_block * rpkcol_record_size, block.data(),
                      static_cast<size_t>(m) * rpkcol_record_size);
-        // A later identical record replaces a match in an earlier block.
-        for (RatingColumnItem& it : src().items) {
-            for (int64_t k = 1; k <= m; ++k) {
-                if (std::memcmp(it.bytes.data(),
-                                &block[static_cast<size_t>(k - 1) * rpkcol_record_size],
-                                rpkcol_record_size) == 0) {
-                    it.found = true;
-                    it.target = static_cast<int>(rpkcol_block * b + k);
-                    break;
-                }
+        for (int64_t k = 1; k <= m; ++k) {
+            const auto found =
+                wanted.find(key(&block[static_cast<size_t>(k - 1) * rpkcol_record_size]));
+            if (found == wanted.end()) continue;
+            const auto target = static_cast<int>(rpkcol_block * b + k);
+            // The first match in a block; a later identical record in a later block
+            // replaces it.
+            for (RatingColumnItem* it : found->second) {
+                if (it->found && it->target > rpkcol_block * b) continue;
+                it->found = true;
+                it->target = target;
             }
         }
     }
