@@ -5,8 +5,6 @@
 #include <cstring>
 #include <optional>
 #include <string>
-#include <string_view>
-#include <unordered_map>
 
 #include "disk/disk_files.h"
 #include "disk/disk_hold.h"
@@ -295,29 +293,22 @@ int match_rating_columns() {
         return -1;
     }
     const int64_t total = length / rpkcol_record_size;
-    // Each record of the file is looked up among the team's columns, not compared with each.
-    const auto key = [](const uint8_t* bytes) {
-        return std::string_view(reinterpret_cast<const char*>(bytes), rpkcol_record_size);
-    };
-    std::unordered_map<std::string_view, std::vector<RatingColumnItem*>> wanted;
-    for (RatingColumnItem& it : src().items) wanted[key(it.bytes.data())].push_back(&it);
     std::vector<uint8_t> block(static_cast<size_t>(rpkcol_block) * rpkcol_record_size);
     for (int64_t b = 0; b * rpkcol_block < total; ++b) {
         std::fill(block.begin(), block.end(), 0);
         const int64_t m = std::min<int64_t>(rpkcol_block, total - b * rpkcol_block);
         file.read_at(b * rpkcol_block * rpkcol_record_size, block.data(),
                      static_cast<size_t>(m) * rpkcol_record_size);
-        for (int64_t k = 1; k <= m; ++k) {
-            const auto found =
-                wanted.find(key(&block[static_cast<size_t>(k - 1) * rpkcol_record_size]));
-            if (found == wanted.end()) continue;
-            const auto target = static_cast<int>(rpkcol_block * b + k);
-            // The first match in a block; a later identical record in a later block
-            // replaces it.
-            for (RatingColumnItem* it : found->second) {
-                if (it->found && it->target > rpkcol_block * b) continue;
-                it->found = true;
-                it->target = target;
+        // A later identical record replaces a match in an earlier block.
+        for (RatingColumnItem& it : src().items) {
+            for (int64_t k = 1; k <= m; ++k) {
+                if (std::memcmp(it.bytes.data(),
+                                &block[static_cast<size_t>(k - 1) * rpkcol_record_size],
+                                rpkcol_record_size) == 0) {
+                    it.found = true;
+                    it.target = static_cast<int>(rpkcol_block * b + k);
+                    break;
+                }
             }
         }
     }
