@@ -69,6 +69,8 @@ int with_disk_locked(const std::string& directory, const std::function<int()>& w
                      disk_in_use_message(directory).c_str());
         return 1;
     }
+    // Nobody else changes TEAMDISK while the lock is held.
+    const KeepDiskNumber keep;
     if (!recover_disk(directory)) return 1;
     return work();
 }
@@ -130,6 +132,9 @@ int run_on_disk(const std::string& directory, const std::function<void()>& work)
         return 1;
     }
     reset_program_state();
+    // TEAMDISK is read once: the number stands for as long as TEAMDISK is the same file,
+    // unchanged since it was read.
+    const KeepDiskNumber keep;
     int status = 0;
     try {
         work();

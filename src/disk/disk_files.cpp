@@ -59,15 +59,20 @@ struct ReadNumber {
 };
 ReadNumber read_number;
 
+// The same file, not written since: a TEAMDISK rewritten in place has a new change time.
 bool same_file(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
+
+// Held by teamdisk-util's commands while they hold the lock of their disk.
+int kept_disk_numbers = 0;
 
 // The number in TEAMDISK; none when there is no TEAMDISK to read. `error` says why.
 std::optional<int> teamdisk_number(dos::FileError* error = nullptr) {
     struct stat now {};
-    const bool exact =
-        disk_hold_state.held.held() && lstat("TEAMDISK", &now) == 0 && S_ISREG(now.st_mode);
+    const bool exact = (disk_hold_state.held.held() || kept_disk_numbers > 0) &&
+                       lstat("TEAMDISK", &now) == 0 && S_ISREG(now.st_mode);
     if (exact && read_number.valid && same_file(now, read_number.file)) {
         if (error) *error = dos::FileError::none;
         return read_number.number;
@@ -91,6 +96,16 @@ bool usable(int number) {
 
 void forget_disk_number() {
     read_number = ReadNumber{};
+}
+
+KeepDiskNumber::KeepDiskNumber() {
+    forget_disk_number();
+    ++kept_disk_numbers;
+}
+
+KeepDiskNumber::~KeepDiskNumber() {
+    --kept_disk_numbers;
+    forget_disk_number();
 }
 
 int usable_disk_number() {
@@ -217,6 +232,12 @@ size_t DiskFile::read_at(int64_t offset, void* buffer, size_t count) {
     if (!file_.seek(offset)) return 0;
     int64_t n = file_.read(buffer, count);
     return n > 0 ? static_cast<size_t>(n) : 0;
+}
+
+std::vector<uint8_t> DiskFile::read_whole() {
+    std::vector<uint8_t> bytes(static_cast<size_t>(std::max<int64_t>(size(), 0)));
+    bytes.resize(read_at(0, bytes.data(), bytes.size()));
+    return bytes;
 }
 
 void DiskFile::write_at(int64_t offset, const void* buffer, size_t count) {

@@ -24,6 +24,15 @@ int read_disk_number();
 int usable_disk_number();
 // While the disk's lock is held TEAMDISK is read once; a lock taken anew forgets the number.
 void forget_disk_number();
+// Lives while a teamdisk-util command works on its disk: TEAMDISK is then read once too, its
+// number standing for as long as TEAMDISK is the same file, unchanged since it was read.
+class KeepDiskNumber {
+public:
+    KeepDiskNumber();
+    ~KeepDiskNumber();
+    KeepDiskNumber(const KeepDiskNumber&) = delete;
+    KeepDiskNumber& operator=(const KeepDiskNumber&) = delete;
+};
 // The digits rule alone, for the bytes of a TEAMDISK file.
 int parse_disk_number(const uint8_t* bytes, size_t count);
 int disk_extension(int disk_number);
@@ -47,6 +56,8 @@ public:
     // Reads up to count bytes at offset; returns how many were read. Bytes not read keep
     // what the buffer held.
     size_t read_at(int64_t offset, void* buffer, size_t count);
+    // Every byte of the file, read at once (as many as could be read).
+    std::vector<uint8_t> read_whole();
     void write_at(int64_t offset, const void* buffer, size_t count);
     void append(const void* buffer, size_t count);
     // Record n (from 1) of the given size.

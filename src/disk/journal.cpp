@@ -524,11 +524,18 @@ void Journal::commit() {
     // The sort indexes are left to the system: recovery never needs them, and repair
     // rebuilds them from PLAYERS.
     bool ok = true;
+    std::vector<File> files;
     for (const std::string& name : open_journal.touched) {
         if (is_index_file(name)) continue;
         File file = dos::open_existing(name, false);
-        if (file.is_open() && !sync_file(file)) ok = false;
+        if (!file.is_open()) continue;
+        // Their writing to the device starts together: each flush below then waits for
+        // little, rather than each starting its own.
+        file.start_sync();
+        files.push_back(std::move(file));
     }
+    for (File& file : files)
+        if (!sync_file(file)) ok = false;
     ok = ok && sync_directory();
     // A failure up to here is undone as the journal goes out of scope.
     if (!ok || !remove_file(journal_file_name)) journal_failed();

@@ -95,6 +95,37 @@ DiskFile open_locator_file(const char* base, Access access) {
     return open_disk_file_named(name, access);
 }
 
+namespace {
+
+// The team's summaries from the entries of LOCATORS in `locators` (the file's bytes).
+void summarise_team(TeamRecord& team, const std::vector<uint8_t>& locators) {
+    // A damaged roster count still only covers the 44 places.
+    const int count = std::min(team.roster_count(), roster_places);
+    std::vector<std::array<uint8_t, locator_entry_size>> entries(static_cast<size_t>(count));
+    for (int k = 1; k <= count; ++k) {
+        const int pindex = team.roster_player(k);
+        auto& entry = entries[static_cast<size_t>(k - 1)];
+        entry.fill(0);  // an entry the file does not hold counts as zero
+        if (pindex < 1) fatal_error(" redo_locators: lseek error ");
+        const size_t at = static_cast<size_t>(pindex - 1) * locator_entry_size;
+        if (at < locators.size())
+            std::copy_n(locators.begin() + static_cast<ptrdiff_t>(at),
+                        std::min(entry.size(), locators.size() - at), entry.begin());
+    }
+
+    for (int i = 0; i < locator_categories; ++i) {
+        std::vector<Candidate> candidates;
+        for (int k = 1; k <= count; ++k) {
+            const int value =
+                static_cast<int8_t>(entries[static_cast<size_t>(k - 1)][static_cast<size_t>(i)]);
+            if (value > 0) candidates.push_back({value, k});
+        }
+        summarise(team.locator_block(i), std::move(candidates));
+    }
+}
+
+}  // namespace
+
 void redo_locators() {
     TeamRecord& team = current_team();
     std::memset(team.locator_block(0), 0, block_bytes);
@@ -107,27 +138,14 @@ void redo_locators() {
     team = kept_team;
     league_state.league_table = kept_table;
 
-    // A damaged roster count still only covers the 44 places.
-    const int count = std::min(team.roster_count(), roster_places);
-    std::vector<std::array<uint8_t, locator_entry_size>> entries(static_cast<size_t>(count));
-    for (int k = 1; k <= count; ++k) {
-        const int pindex = team.roster_player(k);
-        auto& entry = entries[static_cast<size_t>(k - 1)];
-        entry.fill(0);  // an entry the file does not hold counts as zero
-        if (pindex < 1 || !file.file().seek(static_cast<int64_t>(pindex - 1) * locator_entry_size))
-            fatal_error(" redo_locators: lseek error ");
-        file.file().read(entry.data(), entry.size());
-    }
+    // One read of the whole file rather than one per roster place.
+    summarise_team(team, file.read_whole());
+}
 
-    for (int i = 0; i < locator_categories; ++i) {
-        std::vector<Candidate> candidates;
-        for (int k = 1; k <= count; ++k) {
-            const int value =
-                static_cast<int8_t>(entries[static_cast<size_t>(k - 1)][static_cast<size_t>(i)]);
-            if (value > 0) candidates.push_back({value, k});
-        }
-        summarise(team.locator_block(i), std::move(candidates));
-    }
+void redo_locators_from(const std::vector<uint8_t>& locators) {
+    TeamRecord& team = current_team();
+    std::memset(team.locator_block(0), 0, block_bytes);
+    summarise_team(team, locators);
 }
 
 void fill_locator() {

@@ -23,6 +23,9 @@ DiskFile open_locator_file(const char* base, Access access = Access::read_write)
 DiskFile rebuild_locators(const std::string& full_name, Access access = Access::read_write);
 // Recomputes the current team record's three locator blocks from LOCATORS.
 void redo_locators();
+// The same from the bytes of LOCATORS already read (a check of the whole disk reads each
+// file once).
+void redo_locators_from(const std::vector<uint8_t>& locators);
 // Copies the values in the current team record's blocks into the locator table.
 void fill_locator();
 int locator_band(int total);

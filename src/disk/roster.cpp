@@ -64,6 +64,20 @@ void load_roster() {
     }
 }
 
+void load_roster_from(const std::vector<uint8_t>& players) {
+    const TeamRecord& team = current_team();
+    roster_state.roster_records.fill(PlayerRecord{});
+    for (int p = 1; p <= roster_places; ++p) {
+        const int pindex = team.roster_player(p);
+        if (pindex <= 0) continue;
+        // A place past the end of PLAYERS stays empty.
+        const size_t end = static_cast<size_t>(pindex) * player_record_size;
+        if (end <= players.size())
+            std::memcpy(roster_record(p).bytes.data(), &players[end - player_record_size],
+                        player_record_size);
+    }
+}
+
 void load_pool() {
     DiskFile file = open_disk_file("PLAYERS", Access::read);
     const int64_t count = file.record_count(player_record_size);

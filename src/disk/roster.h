@@ -55,6 +55,8 @@ int pool_size();  // the number of players in the pool table
 void read_player(int pindex, PlayerRecord& destination);
 // The player records of all 44 places of the current team; empty places are zeros.
 void load_roster();
+// The same from the bytes of PLAYERS already read.
+void load_roster_from(const std::vector<uint8_t>& players);
 // The pool table from the whole of PLAYERS.
 void load_pool();
 

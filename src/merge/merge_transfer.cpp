@@ -1,7 +1,9 @@
 #include "merge/merge_transfer.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "disk/disk_files.h"
@@ -48,6 +50,23 @@ std::string last_name_of(const PlayerRecord& r) {
 int refuse(const char* message) {
     fitted_message_box(message);
     return -1;
+}
+
+// A file of the FROM disk read once, whole; its records are then taken from the bytes.
+struct FileImage {
+    std::vector<uint8_t> bytes;
+    // As DiskFile::read_record reads record n (from 1): what the file holds of it, the rest
+    // of the buffer left as it was.
+    void read_record(int64_t n, void* buffer, size_t record_size) const {
+        if (n < 1) return;
+        const auto at = static_cast<uint64_t>(n - 1) * record_size;
+        if (at >= bytes.size()) return;
+        std::memcpy(buffer, bytes.data() + at, std::min<uint64_t>(record_size, bytes.size() - at));
+    }
+};
+
+FileImage image_of(const char* base) {
+    return {open_disk_file(base, Access::read).read_whole()};
 }
 
 int64_t records_in(const char* base, int record_size) {
@@ -116,7 +135,7 @@ int read_merge_source() {
 
     src().players.assign(static_cast<size_t>(n), PlayerRecord{});
     {
-        DiskFile file = open_disk_file("PLAYERS", Access::read);
+        const FileImage file = image_of("PLAYERS");
         for (int i = 1; i <= n; ++i)
             file.read_record(src().team.roster_player(i), src().players[i - 1u].bytes.data(),
                              player_record_size);
@@ -133,25 +152,28 @@ int read_merge_source() {
     src().locators.assign(static_cast<size_t>(n), {});
     {
         // An entry LOCATORS does not hold counts as zero.
-        DiskFile file = open_disk_file("LOCATORS", Access::read);
+        const FileImage file = image_of("LOCATORS");
         for (int i = 1; i <= n; ++i)
             file.read_record(src().team.roster_player(i), src().locators[i - 1u].data(),
                              locator_entry_size);
     }
     src().items.assign(static_cast<size_t>(3 * n), RatingColumnItem{});
     {
-        DiskFile file = open_disk_file("RPKCOL", Access::read);
+        const FileImage file = image_of("RPKCOL");
         for (int i = 1; i <= n; ++i)
             for (int row = 0; row < rpkcol_rows; ++row)
                 file.read_record(src().players[i - 1u].rpkcol_ref(row), item(i, row).bytes.data(),
                                  rpkcol_record_size);
     }
+    // Each statistics file is read once, when a player has a record in it.
+    std::array<std::optional<FileImage>, stat_kinds> stat_files_read;
     for (PlayerRecord& r : src().players) {
         for (int k = 0; k < stat_kinds; ++k) {
             if (r.stat_ref(k) <= 0) continue;
             StatRecord record(k);
-            open_disk_file(stat_files[static_cast<size_t>(k)].base, Access::read)
-                .read_record(r.stat_ref(k), record.bytes.data(), record.size());
+            auto& file = stat_files_read[static_cast<size_t>(k)];
+            if (!file) file = image_of(stat_files[static_cast<size_t>(k)].base);
+            file->read_record(r.stat_ref(k), record.bytes.data(), record.size());
             auto& list = src().stat_lists[static_cast<size_t>(k)];
             list.push_back(record);
             r.set_stat_ref(k, static_cast<int>(list.size()));
@@ -302,34 +324,54 @@ int match_rating_columns() {
 void write_merge_target() {
     // Each file gets its records where their new numbers say, which is its end on a
     // disk whose files hold whole records.
+    // The new records of a file follow one another, so each file takes them in one write.
     {
-        DiskFile file = open_disk_file("RPKCOL");
-        for (const RatingColumnItem& it : src().items)
-            if (!it.found) file.write_record(it.target, it.bytes.data(), rpkcol_record_size);
+        std::vector<uint8_t> block;
+        int first = 0;
+        for (const RatingColumnItem& it : src().items) {
+            if (it.found) continue;
+            if (first == 0) first = it.target;
+            block.insert(block.end(), it.bytes.begin(), it.bytes.end());
+        }
+        if (!block.empty())
+            open_disk_file("RPKCOL").write_at(static_cast<int64_t>(first - 1) * rpkcol_record_size,
+                                              block.data(), block.size());
     }
     open_disk_file("TEAMS").write_record(src().tslot, src().team.bytes.data(), team_record_size);
-    for (PlayerRecord& r : src().players) {
-        for (int k = 0; k < stat_kinds; ++k) {
+    for (int k = 0; k < stat_kinds; ++k) {
+        const size_t size = static_cast<size_t>(stat_files[static_cast<size_t>(k)].record_size);
+        const auto& list = src().stat_lists[static_cast<size_t>(k)];
+        // The records go after the last whole record, in the order of the players.
+        std::vector<uint8_t> block;
+        int64_t next = 0;
+        for (PlayerRecord& r : src().players) {
             if (r.stat_ref(k) <= 0) continue;
-            const StatRecord& record =
-                src().stat_lists[static_cast<size_t>(k)][static_cast<size_t>(r.stat_ref(k) - 1)];
-            DiskFile file = open_disk_file(stat_files[static_cast<size_t>(k)].base);
-            const int64_t c = file.record_count(record.size());
-            file.write_record(c + 1, record.bytes.data(), record.size());
-            r.set_stat_ref(k, static_cast<int>(c + 1));
+            if (block.empty())
+                next = open_disk_file(stat_files[static_cast<size_t>(k)].base, Access::read)
+                           .record_count(size);
+            const StatRecord& record = list[static_cast<size_t>(r.stat_ref(k) - 1)];
+            block.insert(block.end(), record.bytes.begin(),
+                         record.bytes.begin() + static_cast<ptrdiff_t>(size));
+            r.set_stat_ref(k, static_cast<int>(next + static_cast<int64_t>(block.size() / size)));
         }
+        if (!block.empty())
+            open_disk_file(stat_files[static_cast<size_t>(k)].base)
+                .write_at(next * static_cast<int64_t>(size), block.data(), block.size());
     }
-    {
-        DiskFile file = open_disk_file("PLAYERS");
-        for (int i = 1; i <= src().n; ++i)
-            file.write_record(src().team.roster_player(i), src().players[i - 1u].bytes.data(),
-                              player_record_size);
-    }
-    {
-        DiskFile file = open_disk_file("LOCATORS");
-        for (int i = 1; i <= src().n; ++i)
-            file.write_record(src().team.roster_player(i), src().locators[i - 1u].data(),
-                              locator_entry_size);
+    // The team's players were numbered after the last of the pool, one after another.
+    if (src().n > 0) {
+        std::vector<uint8_t> players, locators;
+        for (int i = 1; i <= src().n; ++i) {
+            const auto& p = src().players[i - 1u].bytes;
+            players.insert(players.end(), p.begin(), p.end());
+            const auto& l = src().locators[i - 1u];
+            locators.insert(locators.end(), l.begin(), l.end());
+        }
+        const int64_t first = src().team.roster_player(1) - 1;
+        open_disk_file("PLAYERS").write_at(first * player_record_size, players.data(),
+                                           players.size());
+        open_disk_file("LOCATORS")
+            .write_at(first * locator_entry_size, locators.data(), locators.size());
     }
     // The team after the division's last occupied place; the division is then sorted by
     // standing and the league table saved.

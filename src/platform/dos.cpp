@@ -56,8 +56,13 @@ bool File::sync() {
     return !write_fault.flush || fsync(fd_) == 0;
 }
 
+void File::start_sync() {
+    if (fd_ >= 0 && write_fault.flush) sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 int64_t File::read(void* buffer, size_t count) {
     if (fd_ < 0) return -1;
+    ++write_fault.reads;
     size_t done = 0;
     while (done < count) {
         ssize_t n = ::read(fd_, static_cast<char*>(buffer) + done, count - done);
@@ -185,8 +190,8 @@ File open_existing(std::string_view name, bool writable, FileError* error) {
     if (fstat(fd, &st) != 0) return refuse(error, FileError::failed);
     if (!S_ISREG(st.st_mode)) return refuse(error, FileError::not_regular);
     if (writable && no_write_bits(st.st_mode)) return refuse(error, FileError::write_protected);
-    const int status = fcntl(fd, F_GETFL);
-    if (status >= 0) fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+    // Of the flags F_SETFL changes only O_NONBLOCK was set: one call clears it.
+    fcntl(fd, F_SETFL, 0);
     return file;
 }
 

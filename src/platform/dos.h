@@ -30,6 +30,9 @@ public:
     bool seek(int64_t offset);
     bool truncate(int64_t length);  // the file ends at length bytes
     bool sync();                    // what was written is on the device (a write point)
+    // Starts writing what was written to the device without waiting for it (no write point:
+    // only sync() makes it sure), so that the flushes of several files overlap.
+    void start_sync();
     int64_t read(void* buffer, size_t count);
     int64_t write(const void* buffer, size_t count);
 
@@ -47,6 +50,7 @@ struct WriteFault {
     int at = 0;
     int count = 0;  // writes so far
     int syncs = 0;  // flushes of files and directories so far, counted whatever the kind
+    int reads = 0;  // reads through File so far (not write points), for bounds on reading
     // False: flushes are counted as write points but not made, for tests whose crashes are
     // kills (what was written stays in the system's cache) rather than power cuts.
     bool flush = true;

@@ -376,7 +376,7 @@ void Checker::check_team(int tslot, TeamRecord team) {
     const TeamRecord kept_team = current_team();
     const RosterState kept_roster = roster_state;
     current_team() = team;
-    load_roster();
+    load_roster_from(files_["PLAYERS"].bytes);
     std::vector<int> incomplete;
     for (int u = 1; u <= unit_types; ++u) {
         bool vacant = false;
@@ -419,7 +419,7 @@ void Checker::check_team(int tslot, TeamRecord team) {
         const uint8_t* kept_end = kept_blocks + locator_categories * locator_block_size;
         bool worked_out = true;
         try {
-            redo_locators();
+            redo_locators_from(files_["LOCATORS"].bytes);
         } catch (const ProgramEnd&) {
             worked_out = false;  // the roster was vetted above; a guard all the same
         }

@@ -32,14 +32,17 @@ std::string trimmed(std::string_view label) {
 std::vector<PlacedTeam> placed_teams(bool with_records) {
     load_league_table();
     std::vector<PlacedTeam> teams;
+    // TEAMS is read once, whole.
     DiskFile file = open_disk_file("TEAMS", Access::read);
-    const int64_t records = file.record_count(team_record_size);
+    const std::vector<uint8_t> bytes = with_records ? file.read_whole() : std::vector<uint8_t>{};
+    const int64_t records = static_cast<int64_t>(bytes.size() / team_record_size);
     for (const PlaceOfTeam& p : existing_places()) {
         PlacedTeam team{p.league, p.conference, p.division, p.place, p.standing, TeamRecord{}};
         const int tslot = team.standing.tslot();
         // A tslot past TEAMS or out of range leaves the record blank.
         if (with_records && valid_tslot(tslot) && tslot <= records)
-            file.read_record(tslot, team.record.bytes.data(), team_record_size);
+            std::copy_n(bytes.begin() + static_cast<ptrdiff_t>(tslot - 1) * team_record_size,
+                        team_record_size, team.record.bytes.begin());
         teams.push_back(team);
     }
     return teams;
@@ -93,15 +96,11 @@ std::string csv_text(const json& cell) {
 
 // The pool as PLAYERS holds it; a partial record at its end is left out.
 std::vector<PlayerRecord> read_pool() {
-    DiskFile file = open_disk_file("PLAYERS", Access::read);
-    std::vector<PlayerRecord> pool(static_cast<size_t>(file.record_count(player_record_size)));
-    for (size_t n = 0; n < pool.size(); ++n) {
-        if (file.read_record(static_cast<int64_t>(n) + 1, pool[n].bytes.data(),
-                             player_record_size) != player_record_size) {
-            pool.resize(n);
-            break;
-        }
-    }
+    const std::vector<uint8_t> bytes = open_disk_file("PLAYERS", Access::read).read_whole();
+    std::vector<PlayerRecord> pool(bytes.size() / player_record_size);
+    for (size_t n = 0; n < pool.size(); ++n)
+        std::copy_n(bytes.begin() + static_cast<ptrdiff_t>(n * player_record_size),
+                    player_record_size, pool[n].bytes.begin());
     return pool;
 }
 
@@ -160,14 +159,13 @@ ExportTable export_players() {
          {"receiving_grade", "v_rating_p", "v_rating_r", "injury", "jersey", "team"})
         table.columns.push_back(c);
 
-    DiskFile file = open_disk_file("PLAYERS", Access::read);
-    const int64_t count = file.record_count(player_record_size);
+    const std::vector<PlayerRecord> pool = read_pool();
+    const auto count = static_cast<int64_t>(pool.size());
 
     const std::map<int, std::string> teams_of_player = teams_of_players(count);
 
     for (int64_t n = 1; n <= count; ++n) {
-        PlayerRecord p;
-        if (file.read_record(n, p.bytes.data(), player_record_size) != player_record_size) break;
+        const PlayerRecord& p = pool[static_cast<size_t>(n - 1)];
         std::vector<json> row = {n, cp437_text_to_utf8(p.last_name()),
                                  cp437_text_to_utf8(p.first_name())};
         const int positions = std::clamp(p.position_count(), 0, position_entries);

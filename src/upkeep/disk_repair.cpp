@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <set>
 
 #include "disk/disk_files.h"
@@ -102,17 +103,30 @@ void complete_locators(std::vector<std::string>& done) {
                    " bytes, the missing entries made from the teams' summaries");
 }
 
+// What the summaries are made from, read once for all the teams whose summaries are redone.
+struct SummarySources {
+    std::vector<TeamRecord> teams;
+    std::vector<uint8_t> locators;
+};
+
+SummarySources summary_sources() {
+    SummarySources s;
+    s.teams = team_records();
+    s.locators = open_locator_file("LOCATORS", Access::read).read_whole();
+    return s;
+}
+
 // Recomputes the summaries of the team record of the tslot and writes it back at its
 // own place; the finding that asks for it was made only for a record whose own tslot byte
-// is the tslot.
-void redo_summaries(int tslot, std::vector<std::string>& done) {
-    const std::vector<TeamRecord> teams = team_records();
+// is the tslot. Each record is written at its own place, so one read of TEAMS serves all.
+void redo_summaries(int tslot, const SummarySources& sources, std::vector<std::string>& done) {
+    const std::vector<TeamRecord>& teams = sources.teams;
     if (tslot < 1 || static_cast<size_t>(tslot) > teams.size()) return;
     const TeamRecord team = teams[static_cast<size_t>(tslot - 1)];
     if (team.tslot() != tslot) return;
     const TeamRecord kept = current_team();
     current_team() = team;
-    redo_locators();
+    redo_locators_from(sources.locators);
     const TeamRecord mended = current_team();
     current_team() = kept;
     open_disk_file("TEAMS").write_at(static_cast<int64_t>(tslot - 1) * team_record_size,
@@ -183,11 +197,15 @@ RepairReport repair_disk() {
                 report.done.push_back(disk_file_name("TSLOTS") + ": tslot " + std::to_string(t) +
                                       " given back, no team place named it");
         });
+    std::optional<SummarySources> sources;
     for (int t : teams)
         attempt(report,
                 disk_file_name("TEAMS") + ": record " + std::to_string(t) +
                     ": recomputing the locator summaries",
-                [&] { redo_summaries(t, report.done); });
+                [&] {
+                    if (!sources) sources = summary_sources();
+                    redo_summaries(t, *sources, report.done);
+                });
     if (indexes)
         attempt(report, "rebuilding the sort indexes", [&] {
             rebuild_sort_indexes();

@@ -325,10 +325,11 @@ TEST(Merge, AWriteProtectedFromDiskIsOnlyRead) {
 
 TEST(Merge, RatingColumnsShareIdenticalRecordsTheLaterBlockWinning) {
     Session s;
-    // The target's RPKCOL: 210 records; 5 is X, 7 and 207 are Y.
+    // The target's RPKCOL: 210 records; 5 is X, 7, 207 and 208 are Y (the first match in
+    // the later block wins).
     std::vector<uint8_t> rpkcol;
     for (int r = 1; r <= 210; ++r) {
-        const int seed = r == 5 ? 1 : (r == 7 || r == 207) ? 2 : 100 + r;
+        const int seed = r == 5 ? 1 : (r == 7 || r == 207 || r == 208) ? 2 : 100 + r;
         append(rpkcol, rpkcol_record(seed));
     }
     s.write_file("RPKCOL", rpkcol);
@@ -344,7 +345,7 @@ TEST(Merge, RatingColumnsShareIdenticalRecordsTheLaterBlockWinning) {
     set_item(1, 0, 1);   // X: record 5
     set_item(1, 1, 50);  // new
     set_item(1, 2, 3);   // Z: new
-    set_item(2, 0, 2);   // Y: records 7 and 207
+    set_item(2, 0, 2);   // Y: records 7, 207 and 208
     set_item(2, 1, 51);
     set_item(2, 2, 3);  // Z again: new as well
     for (int row = 0; row < 3; ++row) set_item(3, row, 60 + row);

@@ -7,16 +7,20 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "demo/demo_disk.h"
 #include "disk/blank_disk.h"
+#include "disk/disk_files.h"
 #include "disk/index_rebuild.h"
 #include "disk/league_table.h"
 #include "platform/bytes.h"
+#include "platform/dos.h"
 #include "support/disk_builder.h"
 #include "support/repair_property.h"
 #include "support/session.h"
+#include "upkeep/disk_export.h"
 #include "upkeep/disk_repair.h"
 
 namespace {
@@ -410,3 +414,61 @@ TEST(DiskRepair, NeverMakesADiskWorse) {
 }
 
 }  // namespace
+
+namespace {
+
+// Reads through the file layer while `work` runs on the disk, which keeps TEAMDISK's number
+// as a teamdisk-util command does.
+int reads_of(Session& s, const std::function<void()>& work) {
+    int reads = 0;
+    s.run([&] {
+        const td::KeepDiskNumber keep;
+        const int before = td::write_fault.reads;
+        work();
+        reads = td::write_fault.reads - before;
+    });
+    return reads;
+}
+
+}  // namespace
+
+// Each file is read whole, once per pass over the disk, never record by record (a demo
+// disk would take some 2,000 reads).
+TEST(DiskReads, CheckExportAndRepairReadEachFileOncePerPass) {
+    // The disk's files and TEAMDISK.
+    const int files = static_cast<int>(td::team_disk_files().size()) + 1;
+    const auto sound = [](Session&) {};
+    const auto damaged = [](Session& s) {
+        edit(s, "PLAYERS", [](auto& b) { b.resize(b.size() + 10); });
+        edit(s, "TSLOTS", [](auto& b) { b[149] = 1; });
+        edit(s, "LOCATORS", [](auto& b) {
+            for (size_t i = 0; i < 400; ++i) b[i] = static_cast<uint8_t>((b[i] + 3) & 0x7F);
+        });
+        edit(s, "SRT_ALP", [](auto& b) { std::swap(b[0], b[2]); });
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Session&)> damage;
+        std::function<void()> work;
+        int passes;  // the check's, and a repair's mends and checks after them
+    };
+    const std::vector<Case> cases = {
+        {"check", sound, [] { td::check_disk(); }, 1},
+        {"check of a damaged disk", damaged, [] { td::check_disk(); }, 1},
+        {"export players", sound, [] { td::export_players(); }, 1},
+        {"export players --full", sound, [] { td::export_players_full(); }, 1},
+        {"export teams", sound, [] { td::export_teams(); }, 1},
+        {"export standings", sound, [] { td::export_standings(); }, 1},
+        {"repair of a sound disk", sound, [] { td::repair_disk(); }, 3},
+        {"repair of a damaged disk", damaged, [] { td::repair_disk(); }, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Session s;
+        make_demo(s);
+        c.damage(s);
+        const int reads = reads_of(s, c.work);
+        EXPECT_GT(reads, 0);
+        EXPECT_LE(reads, c.passes * files);
+    }
+}
