@@ -1013,11 +1013,11 @@ bool parse_dump(const std::string& text, LoadedDisk& disk, std::vector<std::stri
         }
     }
     // Every file of a team disk must be given.
-    for (const DiskFileSpec& spec : team_disk_files()) {
+    for (const DiskFileSpec& file_spec : team_disk_files()) {
         const bool given = std::any_of(disk.files.begin(), disk.files.end(),
-                                       [&](const auto& f) { return f.first == spec.base; });
+                                       [&](const auto& f) { return f.first == file_spec.base; });
         if (!given && problems.empty())
-            problems.push_back(std::string("document: ") + spec.base + ": missing");
+            problems.push_back(std::string("document: ") + file_spec.base + ": missing");
     }
     return problems.empty();
 }

@@ -665,7 +665,7 @@ std::vector<int> free_agents_of(const Disk& disk) {
 std::string report_blocker() {
     if (usable_disk_number() == 0) return "TEAMDISK holds no disk number from 1000 to 2999";
     std::vector<std::string> bases = {"LEAGUE", "TEAMS", "PLAYERS", "RPKCOL", "SRT_ALP"};
-    for (const StatFileSpec& spec : stat_files) bases.emplace_back(spec.base);
+    for (const StatFileSpec& file : stat_files) bases.emplace_back(file.base);
     for (const std::string& base : bases) {
         const std::string name = disk_file_name(base.c_str());
         dos::FileError error = dos::FileError::none;
