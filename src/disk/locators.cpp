@@ -148,28 +148,35 @@ void redo_locators_from(const std::vector<uint8_t>& locators) {
     summarise_team(team, locators);
 }
 
-void fill_locator() {
-    TeamRecord& team = current_team();
-    std::vector<uint8_t>& table = locator_state.locator_table;
+int fill_locator_values(const TeamRecord& team, std::vector<uint8_t>& table) {
     const size_t entries = table.size() / locator_entry_size;
+    int unfit = 0;
     for (int i = 0; i < locator_categories; ++i) {
-        const uint8_t* block = team.locator_block(i);
+        const uint8_t* block =
+            &team.bytes[static_cast<size_t>(TeamRecord::locator_blocks_offset + 32 * i)];
         uint8_t previous = 0;
         for (int j = 0; j < locator_pairs; ++j) {
             const int place = block[3 + 2 * j];
             if (place == 0) break;
             const uint8_t bound = block[2 + 2 * j];
-            const uint8_t value = static_cast<uint8_t>(bound - previous);
+            const auto value = static_cast<uint8_t>(bound - previous);
             previous = bound;
-            // A place off the roster, an empty place or a player PLAYERS does not hold:
-            // the blocks do not fit the disk.
             const int pindex = place <= roster_places ? team.roster_player(place) : 0;
-            if (pindex < 1 || static_cast<size_t>(pindex) > entries)
-                fatal_error(" fill_locator: pindex bad ");
+            if (pindex < 1 || static_cast<size_t>(pindex) > entries) {
+                ++unfit;
+                continue;
+            }
             table[static_cast<size_t>(pindex - 1) * locator_entry_size + static_cast<size_t>(i)] =
                 value;
         }
     }
+    return unfit;
+}
+
+void fill_locator() {
+    // Blocks that do not fit the disk mean the team records and PLAYERS disagree.
+    if (fill_locator_values(current_team(), locator_state.locator_table) != 0)
+        fatal_error(" fill_locator: pindex bad ");
 }
 
 DiskFile rebuild_locators(const std::string& full_name, Access access) {

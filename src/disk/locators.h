@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "disk/disk_files.h"
+#include "disk/team_slots.h"
 
 namespace td {
 
@@ -28,6 +29,10 @@ void redo_locators();
 void redo_locators_from(const std::vector<uint8_t>& locators);
 // Copies the values in the current team record's blocks into the locator table.
 void fill_locator();
+// Copies the values in the team's blocks into `table` (the bytes of LOCATORS) and returns
+// how many pairs do not fit it (a place off the roster or empty, or a player the table does
+// not hold); those are passed over.
+int fill_locator_values(const TeamRecord& team, std::vector<uint8_t>& table);
 int locator_band(int total);
 
 struct LocatorState {

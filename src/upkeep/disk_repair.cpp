@@ -78,23 +78,7 @@ void complete_locators(std::vector<std::string>& done) {
     const size_t full = players * locator_entry_size;
     if (bytes.size() >= full) return;
     std::vector<uint8_t> rebuilt(full, 0);
-    for (TeamRecord& team : team_records()) {
-        for (int i = 0; i < locator_categories; ++i) {
-            const uint8_t* block = team.locator_block(i);
-            uint8_t previous = 0;
-            for (int j = 0; j < locator_pairs; ++j) {
-                const int place = block[3 + 2 * j];
-                if (place == 0) break;
-                const uint8_t bound = block[2 + 2 * j];
-                const auto value = static_cast<uint8_t>(bound - previous);
-                previous = bound;
-                const int pindex = place <= roster_places ? team.roster_player(place) : 0;
-                if (pindex < 1 || static_cast<size_t>(pindex) > players) continue;
-                rebuilt[static_cast<size_t>(pindex - 1) * locator_entry_size +
-                        static_cast<size_t>(i)] = value;
-            }
-        }
-    }
+    for (const TeamRecord& team : team_records()) fill_locator_values(team, rebuilt);
     const size_t had = bytes.size();
     bytes.insert(bytes.end(), rebuilt.begin() + static_cast<ptrdiff_t>(had), rebuilt.end());
     rewrite_disk_file("LOCATORS", bytes);

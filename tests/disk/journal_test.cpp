@@ -12,37 +12,14 @@
 
 #include "disk/disk_files.h"
 #include "platform/dos.h"
+#include "support/directory_bytes.h"
 #include "support/session.h"
 
 namespace td::test {
 namespace {
 
-using Disk = std::map<std::string, std::vector<uint8_t>>;
-
-// Every file of the directory, by name.
 Disk disk_bytes(const Session& s) {
-    Disk disk;
-    for (const auto& entry : std::filesystem::directory_iterator(s.dir())) {
-        std::vector<uint8_t> bytes;
-        read_whole_file(entry.path().filename().string(), bytes);
-        disk[entry.path().filename().string()] = bytes;
-    }
-    return disk;
-}
-
-// The names of the files that differ, for failure messages.
-std::string disk_diff(const Disk& a, const Disk& b) {
-    std::string out;
-    for (const auto& [name, bytes] : a) {
-        const auto it = b.find(name);
-        if (it == b.end())
-            out += name + " only left; ";
-        else if (it->second != bytes)
-            out += name + " differs; ";
-    }
-    for (const auto& entry : b)
-        if (!a.count(entry.first)) out += entry.first + " missing; ";
-    return out;
+    return directory_bytes(s.dir());
 }
 
 struct FaultGuard {
@@ -116,7 +93,7 @@ TEST(Journal, ACrashAtAnyPointIsUndoneOrWholeAndUndoingKilledAtAnyPointEndsTheSa
         EXPECT_EQ(recover_interrupted_change().outcome, Recovery::nothing) << k;
         const Disk left = disk_bytes(s);
         EXPECT_TRUE(left == clean.before || left == clean.after)
-            << "crash at point " << k << ": " << disk_diff(left, clean.before);
+            << "crash at point " << k << ": " << differences(left, clean.before);
         EXPECT_EQ(left == clean.after, k == clean.points) << "crash at point " << k;
     }
 }
@@ -135,7 +112,7 @@ TEST(Journal, AFailedOrShortWriteUndoesTheChangeBeforeTheProgramEnds) {
             // not seen, and the change goes on.
             if (r.outcome == Outcome::returned) continue;
             EXPECT_EQ(r.outcome, Outcome::program_ended) << k;
-            EXPECT_EQ(disk_diff(disk_bytes(s), clean.before), "") << "fault at point " << k;
+            EXPECT_EQ(differences(disk_bytes(s), clean.before), "") << "fault at point " << k;
         }
     }
 }

@@ -31,6 +31,7 @@
 #include "league/league_editor.h"
 #include "merge/merge_transfer.h"
 #include "platform/dos.h"
+#include "support/directory_bytes.h"
 #include "support/disk_builder.h"
 #include "support/draft_disk.h"
 #include "support/player_builder.h"
@@ -43,32 +44,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Every file under the session's directory, by its path there.
-using Disk = std::map<std::string, std::vector<uint8_t>>;
 Disk disk_bytes(const Session& s) {
-    Disk disk;
-    for (const auto& entry : fs::recursive_directory_iterator(s.dir())) {
-        if (!entry.is_regular_file()) continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        disk[entry.path().string().substr(s.dir().size() + 1)] =
-            std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-    }
-    return disk;
-}
-
-// The files that differ, for the failure messages.
-std::string differences(const Disk& a, const Disk& b) {
-    std::string out;
-    for (const auto& [name, bytes] : a) {
-        const auto it = b.find(name);
-        if (it == b.end())
-            out += name + " extra; ";
-        else if (it->second != bytes)
-            out += name + " differs; ";
-    }
-    for (const auto& entry : b)
-        if (!a.count(entry.first)) out += entry.first + " missing; ";
-    return out;
+    return directory_bytes(s.dir());
 }
 
 // Kills and failed writes need no flushes to the device: they are counted, not made.
