@@ -154,13 +154,19 @@ void add_player() {
     show_columns(st().column_mode);
 }
 
-void remove_player() {
+// The window in which Remove and Move ask for a roster place; the caller closes it.
+int place_prompt(const char* prompt) {
     set_colour(7, 9);
     const int window = open_window(1, 1, 3, 19);
     double_frame(1, 1, 3, 19);
     set_cursor(2, 3);
     set_colour(7, 1);
-    screen_printf("Remove P#: ");
+    screen_printf("%s", prompt);
+    return window;
+}
+
+void remove_player() {
+    const int window = place_prompt("Remove P#: ");
     const int n = read_place_number();
     TeamRecord& team = current_team();
     if (n >= 1 && n <= roster_places && team.roster_player(n) != 0) {
@@ -254,12 +260,7 @@ void roster_changed() {
 void move_key(Mode& mode) {
     if (mode != Mode::none) settle(mode);
     mode = Mode::none;
-    set_colour(7, 9);
-    const int window = open_window(1, 1, 3, 19);
-    double_frame(1, 1, 3, 19);
-    set_cursor(2, 3);
-    set_colour(7, 1);
-    screen_printf("Move P#: ");
+    const int window = place_prompt("Move P#: ");
     const int n = read_place_number();
     close_window(window);
     if (n < 1 || n > roster_places || current_team().roster_player(n) == 0) return;
