@@ -8,14 +8,6 @@ namespace {
 
 using namespace td::e2e;
 
-std::vector<uint8_t> bytes_of(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-int word(const std::vector<uint8_t>& b, size_t at) {
-    return static_cast<int16_t>(b.at(at) | (b.at(at + 1) << 8));
-}
-
 TEST(DraftInTheTerminal, AddAPlayerAndLeaveSavesHimOnTheRoster) {
     TempDir tmp;
     const fs::path disk = tmp.path / "disk";

@@ -10,14 +10,6 @@ namespace {
 
 using namespace td::e2e;
 
-std::vector<uint8_t> bytes_of(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-int word(const std::vector<uint8_t>& b, size_t at) {
-    return static_cast<int16_t>(b.at(at) | (b.at(at + 1) << 8));
-}
-
 // The pool line's name column: the last name and the initial, in 13 characters.
 std::string pool_name(const std::vector<uint8_t>& players, int pindex) {
     const size_t r = 80 * static_cast<size_t>(pindex - 1);

@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -373,6 +374,16 @@ inline UtilResult run_command(const std::string& binary, const std::string& args
 }
 inline UtilResult run_util(const std::string& args) {
     return run_command(TEAMDISK_UTIL_BINARY, args);
+}
+
+// The bytes of a file of a disk, and a signed 16-bit word of them, to look at what a key
+// wrote.
+inline std::vector<uint8_t> bytes_of(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+inline int word(const std::vector<uint8_t>& b, size_t at) {
+    return static_cast<int16_t>(b.at(at) | (b.at(at + 1) << 8));
 }
 
 // A demo team disk made in the directory by teamdisk-util, with its options.

@@ -48,7 +48,7 @@ TEST(TeamdiskUtil, RefusesADirectoryThatHoldsATeamDisk) {
     EXPECT_EQ(fs::file_size(t.path / "LEAGUE.001"), 4u);
 }
 
-std::string bytes_of(const fs::path& path) {
+std::string file_text(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), {});
 }
@@ -60,7 +60,7 @@ TEST(TeamdiskUtil, DemoMakesAWholeDiskOnceAndRefusesToMakeItAgain) {
         run_util("demo " + disk.string() + " --number 2045 --seed 9 --players 1000");
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("32 teams, 1000 players"), std::string::npos) << r.output;
-    EXPECT_EQ(bytes_of(disk / "TEAMDISK"), "2045");
+    EXPECT_EQ(file_text(disk / "TEAMDISK"), "2045");
     EXPECT_EQ(fs::file_size(disk / "PLAYERS.045"), 1000u * 80);
     EXPECT_EQ(fs::file_size(disk / "TEAMS.045"), 32u * 514);
     EXPECT_EQ(fs::file_size(disk / "SRT_ALP.045"), 1000u * 2);
@@ -68,21 +68,21 @@ TEST(TeamdiskUtil, DemoMakesAWholeDiskOnceAndRefusesToMakeItAgain) {
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(disk)) ++files;
     EXPECT_EQ(files, 1 + 34);
 
-    const std::string players = bytes_of(disk / "PLAYERS.045");
+    const std::string players = file_text(disk / "PLAYERS.045");
     for (const char* command : {"demo ", "new "}) {
         const UtilResult again = run_util(command + disk.string() + " --number 2045");
         EXPECT_EQ(again.status, 1) << command;
         EXPECT_NE(again.output.find("already holds a team disk"), std::string::npos)
             << again.output;
     }
-    EXPECT_EQ(bytes_of(disk / "PLAYERS.045"), players);
+    EXPECT_EQ(file_text(disk / "PLAYERS.045"), players);
 }
 
 // Every file of the disk in the directory, by name.
 std::map<std::string, std::string> files_of(const fs::path& disk) {
     std::map<std::string, std::string> files;
     for (const auto& e : fs::directory_iterator(disk))
-        files[e.path().filename().string()] = bytes_of(e.path());
+        files[e.path().filename().string()] = file_text(e.path());
     return files;
 }
 
@@ -124,11 +124,11 @@ TEST(TeamdiskUtil, RebuildIndexesRewritesEveryIndexOfTheDisk) {
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("sort indexes of " + disk.string() + " rebuilt"), std::string::npos)
         << r.output;
-    EXPECT_EQ(bytes_of(disk / "SRT_ALP.045"), std::string("\x02\0\x03\0\x01\0", 6));
-    EXPECT_EQ(bytes_of(disk / "SRT_QB.045"), std::string("\x02\0\x01\0", 4));
-    EXPECT_EQ(bytes_of(disk / "SRT_EB.045"), std::string("\x03\0", 2));
+    EXPECT_EQ(file_text(disk / "SRT_ALP.045"), std::string("\x02\0\x03\0\x01\0", 6));
+    EXPECT_EQ(file_text(disk / "SRT_QB.045"), std::string("\x02\0\x01\0", 4));
+    EXPECT_EQ(file_text(disk / "SRT_EB.045"), std::string("\x03\0", 2));
     for (const char* empty : {"SRT_TE.045", "SRT_SS.045", "SRT_KO.045", "SRT_TA.045"})
-        EXPECT_EQ(bytes_of(disk / empty), "") << empty;
+        EXPECT_EQ(file_text(disk / empty), "") << empty;
 }
 
 TEST(TeamdiskUtil, RebuildIndexesRefusesWhatItCannotRebuild) {
