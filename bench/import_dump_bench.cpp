@@ -12,9 +12,9 @@
 
 #include "demo/demo_disk.h"
 #include "disk/blank_disk.h"
-#include "upkeep/disk_dump.h"
-#include "upkeep/disk_export.h"
-#include "upkeep/disk_import.h"
+#include "interchange/disk_dump.h"
+#include "interchange/disk_export.h"
+#include "interchange/disk_import.h"
 
 namespace {
 

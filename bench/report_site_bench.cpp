@@ -10,7 +10,7 @@
 #include "app/program_state.h"
 #include "demo/demo_disk.h"
 #include "disk/blank_disk.h"
-#include "upkeep/report_site.h"
+#include "report/report_site.h"
 
 namespace {
 

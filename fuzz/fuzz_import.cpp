@@ -4,7 +4,7 @@
 
 #include "disk/disk_files.h"
 #include "fuzz_disk.h"
-#include "upkeep/disk_import.h"
+#include "interchange/disk_import.h"
 
 using namespace td;
 

@@ -5,7 +5,7 @@
 
 #include "disk/disk_files.h"
 #include "fuzz_disk.h"
-#include "upkeep/disk_dump.h"
+#include "interchange/disk_dump.h"
 
 using namespace td;
 

@@ -12,9 +12,9 @@
 #include "disk/blank_disk.h"
 #include "disk/disk_files.h"
 #include "fuzz_disk.h"
+#include "interchange/disk_dump.h"
+#include "interchange/disk_export.h"
 #include "platform/program_end.h"
-#include "upkeep/disk_dump.h"
-#include "upkeep/disk_export.h"
 
 namespace fs = std::filesystem;
 using namespace td;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "commands.h"
-#include "upkeep/disk_dump.h"
+#include "interchange/disk_dump.h"
 
 namespace td::util {
 

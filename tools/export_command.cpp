@@ -5,7 +5,7 @@
 #include <string>
 
 #include "commands.h"
-#include "upkeep/disk_export.h"
+#include "interchange/disk_export.h"
 
 namespace td::util {
 

@@ -7,7 +7,7 @@
 
 #include "commands.h"
 #include "disk/journal.h"
-#include "upkeep/disk_import.h"
+#include "interchange/disk_import.h"
 
 namespace td::util {
 

@@ -11,8 +11,8 @@
 #include "app/program_state.h"
 #include "commands.h"
 #include "disk/blank_disk.h"
+#include "interchange/disk_dump.h"
 #include "platform/program_end.h"
-#include "upkeep/disk_dump.h"
 
 namespace td::util {
 

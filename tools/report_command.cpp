@@ -5,7 +5,7 @@
 #include <string>
 
 #include "commands.h"
-#include "upkeep/report_site.h"
+#include "report/report_site.h"
 
 namespace td::util {
 

@@ -15,12 +15,12 @@
 #include "disk/disk_files.h"
 #include "disk/index_rebuild.h"
 #include "disk/league_table.h"
+#include "interchange/disk_export.h"
 #include "platform/bytes.h"
 #include "platform/dos.h"
 #include "support/disk_builder.h"
 #include "support/repair_property.h"
 #include "support/session.h"
-#include "upkeep/disk_export.h"
 #include "upkeep/disk_repair.h"
 
 namespace {

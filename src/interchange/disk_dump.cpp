@@ -1,4 +1,4 @@
-#include "upkeep/disk_dump.h"
+#include "interchange/disk_dump.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,9 +10,9 @@
 #include "disk/league_table.h"
 #include "disk/locators.h"
 #include "disk/team_slots.h"
+#include "interchange/player_columns.h"
 #include "platform/cp437.h"
 #include "platform/dos.h"
-#include "upkeep/player_columns.h"
 
 namespace td {
 

@@ -1,4 +1,4 @@
-#include "upkeep/report_site.h"
+#include "report/report_site.h"
 
 #include <gtest/gtest.h>
 
@@ -15,13 +15,13 @@
 #include "disk/team_slots.h"
 #include "draft/draft_screen.h"
 #include "league/team_picker.h"
+#include "report/html_text.h"
 #include "support/disk_builder.h"
 #include "support/draft_disk.h"
 #include "support/player_builder.h"
 #include "support/session.h"
 #include "support/temp_dir.h"
 #include "units/unit_editor.h"
-#include "upkeep/html_text.h"
 
 namespace td::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "upkeep/player_columns.h"
+#include "interchange/player_columns.h"
 
 #include <algorithm>
 #include <cctype>

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "upkeep/player_columns.h"
+#include "interchange/player_columns.h"
 
 namespace td {
 

@@ -1,4 +1,4 @@
-#include "upkeep/disk_export.h"
+#include "interchange/disk_export.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "upkeep/disk_import.h"
+#include "interchange/disk_import.h"
 
 #include <gtest/gtest.h>
 
@@ -17,13 +17,13 @@
 #include "disk/journal.h"
 #include "disk/locators.h"
 #include "disk/team_file.h"
+#include "interchange/disk_dump.h"
+#include "interchange/disk_export.h"
 #include "platform/dos.h"
 #include "platform/seeded_random.h"
 #include "support/session.h"
 #include "support/temp_dir.h"
 #include "upkeep/disk_check.h"
-#include "upkeep/disk_dump.h"
-#include "upkeep/disk_export.h"
 
 namespace td::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "upkeep/disk_import.h"
+#include "interchange/disk_import.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "upkeep/report_site.h"
+#include "report/report_site.h"
 
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -23,11 +23,11 @@
 #include "disk/team_slots.h"
 #include "draft/player_card.h"
 #include "draft/player_stats.h"
+#include "interchange/disk_export.h"
 #include "league/team_picker.h"
 #include "platform/dos.h"
+#include "report/html_text.h"
 #include "units/unit_definitions.h"
-#include "upkeep/disk_export.h"
-#include "upkeep/html_text.h"
 
 namespace td {
 

@@ -1,4 +1,4 @@
-#include "upkeep/html_text.h"
+#include "report/html_text.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "upkeep/disk_export.h"
+#include "interchange/disk_export.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -9,9 +9,9 @@
 #include "disk/league_table.h"
 #include "disk/player_record.h"
 #include "disk/team_slots.h"
+#include "interchange/player_columns.h"
 #include "league/team_picker.h"
 #include "platform/cp437.h"
-#include "upkeep/player_columns.h"
 
 namespace td {
 
