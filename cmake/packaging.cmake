@@ -1,6 +1,6 @@
 # Installing (cmake --install) and the Debian package (cpack), after the usual layout:
-# the programs in bin/, their manual pages in share/man/man1/, the README in
-# share/doc/teamdisk/.
+# the programs in bin/, their manual pages in share/man/man1/, the README and the
+# user's guide in share/doc/teamdisk/.
 include(GNUInstallDirs)
 
 install(TARGETS teamdisk teamdisk-util RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -10,7 +10,7 @@ foreach(page teamdisk teamdisk-util)
   install(FILES ${CMAKE_BINARY_DIR}/man/${page}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
 
-install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES README.md doc/guide.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(TEAMDISK_MAINTAINER "teamdisk developers <teamdisk@example.org>"
     CACHE STRING "The Maintainer field of the Debian package")

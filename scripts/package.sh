@@ -32,7 +32,7 @@ check_programs() {  # BIN_DIR
 prefix="$work/prefix"
 quietly cmake --install build --prefix "$prefix"
 for f in bin/teamdisk bin/teamdisk-util share/man/man1/teamdisk.1 \
-    share/man/man1/teamdisk-util.1 share/doc/teamdisk/README.md; do
+    share/man/man1/teamdisk-util.1 share/doc/teamdisk/README.md share/doc/teamdisk/guide.md; do
     [ -f "$prefix/$f" ] || fail "cmake --install put no $f"
 done
 check_programs "$prefix/bin"
@@ -54,7 +54,7 @@ deb="$(ls build/teamdisk_*.deb)"
 info="$(dpkg-deb -I "$deb")"
 contents="$(dpkg-deb -c "$deb" | awk '{print $NF}')"
 for f in ./usr/bin/teamdisk ./usr/bin/teamdisk-util ./usr/share/man/man1/teamdisk.1.gz \
-    ./usr/share/man/man1/teamdisk-util.1.gz ./usr/share/doc/teamdisk/README.md; do
+    ./usr/share/man/man1/teamdisk-util.1.gz ./usr/share/doc/teamdisk/README.md ./usr/share/doc/teamdisk/guide.md; do
     grep -qx "$f" <<<"$contents" || fail "$deb holds no $f"
 done
 depends="$(sed -n 's/^ Depends: //p' <<<"$info")"

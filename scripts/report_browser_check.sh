@@ -8,7 +8,7 @@
 #
 # Usage: scripts/report_browser_check.sh [BUILD_DIR] [--keep-screenshot PNG]
 # With --keep-screenshot the team page's 1280 x 800 screenshot is copied to PNG (the
-# README's picture is made so).
+# guide's picture is made so).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build

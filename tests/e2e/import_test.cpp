@@ -27,7 +27,7 @@ bool has(const UtilResult& r, const std::string& text) {
     return r.output.find(text) != std::string::npos;
 }
 
-// The README's example: three players typed into a spreadsheet in the plain export's
+// The guide's example: three players typed into a spreadsheet in the plain export's
 // columns, checked first, then brought onto a blank disk.
 TEST(TeamdiskUtilImport, ThreePlayersFromASpreadsheetOntoABlankDisk) {
     TempDir t;
