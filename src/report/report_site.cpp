@@ -189,6 +189,7 @@ a { color: #1a55a0; }
 .units { grid-template-columns: repeat(auto-fill, minmax(min(100%, 24rem), 1fr)); }
 .units table, .divisions table { width: 100%; }
 .units td, .divisions td { white-space: normal; }
+.units td { overflow-wrap: anywhere; }
 .units th, .units td { padding: .25rem .35rem; }
 table.standings { table-layout: fixed; }
 table.standings .n { width: 3.2rem; }
@@ -236,8 +237,9 @@ footer { max-width: 72rem; margin: 0 auto; padding: 1rem; color: #666; font-size
   section.units-section { break-before: page; }
   section.counts-section { break-before: page; }
   .units { display: grid; grid-template-columns: repeat(3, 1fr); gap: 0 .8rem; }
-  .units table { font-size: 7pt; }
-  .units caption { font-size: 8pt; }
+  .units table { font-size: 7pt; line-height: 1.1; margin: 0 0 .3rem; }
+  .units th, .units td { padding: 0 .25rem; }
+  .units caption { font-size: 8pt; padding: 0; }
   .divisions { display: block; }
 }
 )css";
