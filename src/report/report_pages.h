@@ -32,6 +32,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "disk/player_record.h"
@@ -64,6 +65,8 @@ struct ReportDisk {
     std::map<int, std::vector<int>> teams_of_player;     // pindex to the tslots of its rosters
     std::vector<uint8_t> rpkcol;                         // the RPKCOL file
     std::array<std::vector<uint8_t>, stat_kinds> stats;  // the ST_ files, in kind order
+    // The makers' links of the navigation (file, text), after Standings and Free agents.
+    std::vector<std::pair<std::string, std::string>> links;
 
     // Null when there is no such team or player.
     const ReportTeam* team(int tslot) const;

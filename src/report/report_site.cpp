@@ -251,8 +251,6 @@ const char* const favicon =
     "%3Cellipse cx='8' cy='8' rx='7.5' ry='5' fill='%237a3e12'/%3E%3Cpath d='M5 8h6M6.5 "
     "6.6v2.8M8 6.6v2.8M9.5 6.6v2.8' stroke='%23fff' stroke-width='.9'/%3E%3C/svg%3E";
 
-const std::vector<const ReportPageMaker*>* site_makers = nullptr;
-
 }  // namespace
 
 std::string report_page(const ReportDisk& disk, const ReportPageText& page) {
@@ -267,11 +265,8 @@ std::string report_page(const ReportDisk& disk, const ReportPageText& page) {
     out +=
         "<header class=\"site\"><a href=\"index.html\">Standings</a> "
         "<a href=\"pool.html\">Free agents</a> ";
-    if (site_makers)
-        for (const ReportPageMaker* maker : *site_makers)
-            if (maker->nav_file && maker->nav_label)
-                out += "<a href=\"" + html_escape(maker->nav_file) + "\">" +
-                       html_escape(maker->nav_label) + "</a> ";
+    for (const auto& [file, label] : disk.links)
+        out += "<a href=\"" + html_escape(file) + "\">" + html_escape(label) + "</a> ";
     out += "<span class=\"disk\">Team disk " + number(disk.number) + "</span></header>\n";
     out += "<main>\n" + page.body + "</main>\n";
     out += "<footer>Made by teamdisk-util report from team disk " + number(disk.number) +
@@ -878,8 +873,10 @@ std::string report_blocker() {
 }
 
 ReportSite build_report(const std::vector<const ReportPageMaker*>& makers) {
-    const ReportDisk disk = read_disk();
-    site_makers = &makers;
+    ReportDisk disk = read_disk();
+    for (const ReportPageMaker* maker : makers)
+        if (maker->nav_file && maker->nav_label)
+            disk.links.emplace_back(maker->nav_file, maker->nav_label);
     ReportSite site;
     site.files.emplace_back("index.html", index_page(disk));
     const Strengths strengths = strengths_of(disk);
@@ -910,7 +907,6 @@ ReportSite build_report(const std::vector<const ReportPageMaker*>& makers) {
                 taken.insert(page.file).second)
                 site.files.emplace_back(std::move(page.file), std::move(page.text));
     }
-    site_makers = nullptr;
     site.teams = static_cast<int>(disk.teams.size());
     site.players = static_cast<int>(disk.teams_of_player.size());
     site.free_agents = static_cast<int>(agents.size());
