@@ -15,7 +15,7 @@
 //     std::string schedule_section(const ReportDisk& disk, const ReportTeam& team) {...}
 //     }  // namespace
 //     const ReportPageMaker schedule_maker = {schedule_pages, schedule_section,
-//                                             "schedule.html", "Schedule"};
+//                                             "schedule.html", "Schedule", {"SEASON"}};
 //     }  // namespace td
 //
 //     // src/report/page_makers.def
@@ -23,9 +23,12 @@
 //
 // A maker's pages are named in lower-case letters, digits and '-', ending in ".html", and
 // must not take a name of the site's own (index.html, pool.html, team-N.html,
-// player-N.html); its team section is placed after the sections every team page has;
-// its link follows Standings and Free agents in the navigation of every page. Anything a
-// maker puts into a page from the disk goes through html_text (report/html_text.h).
+// player-N.html); its team section is placed after the sections every team page has (on
+// the team's third printed sheet, with the counts and the chart: keep it short); its
+// link follows Standings and Free agents in the navigation of every page. A file of the
+// disk that the report itself does not read (SEASON, LOG) is named in the maker's
+// `files` and read once, whole, into ReportDisk::files for every maker. Anything a maker
+// puts into a page from the disk goes through html_text (report/html_text.h).
 #pragma once
 
 #include <array>
@@ -65,6 +68,9 @@ struct ReportDisk {
     std::map<int, std::vector<int>> teams_of_player;     // pindex to the tslots of its rosters
     std::vector<uint8_t> rpkcol;                         // the RPKCOL file
     std::array<std::vector<uint8_t>, stat_kinds> stats;  // the ST_ files, in kind order
+    // The files the makers name, by base name, each read once; a file that is missing
+    // or is no plain file is not there.
+    std::map<std::string, std::vector<uint8_t>> files;
     // The makers' links of the navigation (file, text), after Standings and Free agents.
     std::vector<std::pair<std::string, std::string>> links;
 
@@ -103,6 +109,8 @@ struct ReportPageMaker {
     // The page the navigation links to and the link's text; null for no link.
     const char* nav_file = nullptr;
     const char* nav_label = nullptr;
+    // Base names of files of the disk the maker reads (from ReportDisk::files).
+    std::vector<std::string> files{};
 };
 
 // The makers named in page_makers.def, in its order.

@@ -875,6 +875,14 @@ std::string report_blocker() {
 ReportSite build_report(const std::vector<const ReportPageMaker*>& makers) {
     ReportDisk disk = read_disk();
     for (const ReportPageMaker* maker : makers)
+        for (const std::string& base : maker->files) {
+            if (disk.files.count(base)) continue;
+            std::vector<uint8_t> bytes;
+            dos::FileError error = dos::FileError::none;
+            if (read_whole_file(disk_file_name(base.c_str()), bytes, &error))
+                disk.files[base] = std::move(bytes);
+        }
+    for (const ReportPageMaker* maker : makers)
         if (maker->nav_file && maker->nav_label)
             disk.links.emplace_back(maker->nav_file, maker->nav_label);
     ReportSite site;

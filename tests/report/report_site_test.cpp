@@ -557,8 +557,14 @@ TEST(ReportSite, EachFileIsReadOnceWhateverThePlayers) {
 
 // A page maker of a test: a page, a section of each team page and a link.
 void test_pages(const ReportDisk& disk, std::vector<ReportPage>& out) {
-    out.push_back(
-        {"games.html", report_page(disk, {"Games", "The games of the test.", "<h1>Games</h1>\n"})});
+    // What it was given of its files: SEASON's length, and whether LOG is there.
+    const auto season = disk.files.find("SEASON");
+    const std::string held =
+        (season == disk.files.end() ? "no SEASON"
+                                    : std::to_string(season->second.size()) + " bytes of SEASON") +
+        (disk.files.count("LOG") ? ", a LOG" : ", no LOG");
+    out.push_back({"games.html", report_page(disk, {"Games", "The games of the test.",
+                                                    "<h1>Games</h1>\n<p>" + held + "</p>\n"})});
     out.push_back({"index.html", "taken"});       // a name of the site's own
     out.push_back({"../games.html", "outside"});  // no name of a page
     out.push_back({"team-7.html", "taken"});
@@ -566,15 +572,19 @@ void test_pages(const ReportDisk& disk, std::vector<ReportPage>& out) {
 std::string test_section(const ReportDisk&, const ReportTeam& team) {
     return "<h2>Games of " + team.name + "</h2>\n";
 }
-const ReportPageMaker test_maker = {test_pages, test_section, "games.html", "Games"};
+const ReportPageMaker test_maker = {
+    test_pages, test_section, "games.html", "Games", {"SEASON", "LOG"}};
 
 TEST(ReportSite, AMakerAddsItsPageItsTeamSectionAndItsLink) {
     Session s;
     CardDisk d(s);
+    s.write_file("SEASON", std::vector<uint8_t>(7, 1));
     const ReportSite site = build_report({&test_maker});
     std::map<std::string, std::string> files(site.files.begin(), site.files.end());
     ASSERT_EQ(files.count("games.html"), 1u);
-    EXPECT_NE(files.at("games.html").find("<h1>Games</h1>"), std::string::npos);
+    EXPECT_NE(files.at("games.html").find("<h1>Games</h1>\n<p>7 bytes of SEASON, no LOG</p>"),
+              std::string::npos)
+        << files.at("games.html");
     EXPECT_EQ(files.count("../games.html") + files.count("team-7.html"), 0u);
     EXPECT_NE(files.at("index.html"), "taken");
     for (const auto& [name, text] : files) {
