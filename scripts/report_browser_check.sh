@@ -188,7 +188,8 @@ done
 echo "report_browser_check: no units column cut at 1280 px; on a phone the pages fit," \
     "chart labels are 12 px or more and every box that scrolls is reached by Tab"
 
-# A team of 44 players in print: the first team's roster filled up with free agents.
+# A team of 44 players in print: the first team's roster filled up with free agents, and
+# every name of it as long as its field allows (10 and 14 letters), so that names wrap.
 cp -r "$work/disk" "$work/disk44"
 python3 - "$work" "$tslot" <<'PY'
 import json, sys
@@ -202,9 +203,17 @@ for k in range(teams[record + 33], 44):
     teams[record + 426 + 2 * k:record + 428 + 2 * k] = agents.pop().to_bytes(2, "little")
 teams[record + 33] = 44
 open(path, "wb").write(teams)
+path = f"{work}/disk44/PLAYERS.001"
+records = bytearray(open(path, "rb").read())
+for k in range(44):
+    at = (int.from_bytes(teams[record + 426 + 2 * k:record + 428 + 2 * k], "little") - 1) * 80
+    records[at:at + 15] = b"\x0eWASHINGTONSMIT"
+    records[at + 15:at + 26] = b"\x0aCHRISTOPHE"
+open(path, "wb").write(records)
 PY
 "$util" report "$work/disk44" "$work/site44" >/dev/null
-grep -q '<td class="n">44</td><td><a href' "$work/site44/team-$tslot.html" ||
+grep -q '<td class="n">44</td><td><a href="player-[0-9]*.html">CHRISTOPHE WASHINGTONSMIT' \
+    "$work/site44/team-$tslot.html" ||
     fail "the team of 44 players was not made"
 browser --no-pdf-header-footer --print-to-pdf="$work/team44.pdf" \
     "file://$work/site44/team-$tslot.html" >/dev/null 2>&1 || fail "the team page did not print"

@@ -233,13 +233,16 @@ footer { max-width: 72rem; margin: 0 auto; padding: 1rem; color: #666; font-size
   table, figure.chart { break-inside: avoid; }
   thead { display: table-header-group; }
   thead th { background: none; border-bottom: 1pt solid #000; }
-  /* A team on three sheets: roster, units, then the counts and the chart. */
+  /* A team on three sheets: the roster, then the units, then the rest of the units
+     (when long names make them taller) with the counts and the chart side by side. */
   section.units-section { break-before: page; }
-  section.counts-section { break-before: page; }
+  section.counts-section { display: grid; grid-template-columns: auto 1fr; gap: 0 1.5rem;
+    break-inside: avoid; }
   .units { display: grid; grid-template-columns: repeat(3, 1fr); gap: 0 .8rem; }
   .units table { font-size: 7pt; line-height: 1.1; margin: 0 0 .3rem; }
   .units th, .units td { padding: 0 .25rem; }
   .units caption { font-size: 8pt; padding: 0; }
+  .units td { overflow-wrap: normal; }
   .divisions { display: block; }
 }
 )css";
@@ -655,8 +658,9 @@ std::string team_page(const ReportDisk& disk, const ReportTeam& t, const Strengt
             "</section>\n";
     body += "<section class=\"units-section\">\n<h2>Units</h2>\n" + unit_tables(disk, t) +
             "</section>\n";
-    body += "<section class=\"counts-section\">\n<h2>Roster by position</h2>\n" +
-            position_counts(t) + strength_section(disk, t, strengths) + "</section>\n";
+    body += "<section class=\"counts-section\">\n<div>\n<h2>Roster by position</h2>\n" +
+            position_counts(t) + "</div>\n<div>\n" + strength_section(disk, t, strengths) +
+            "</div>\n</section>\n";
     for (const ReportPageMaker* maker : makers)
         if (maker->team_section) body += maker->team_section(disk, t);
     return report_page(
