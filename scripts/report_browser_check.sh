@@ -6,6 +6,12 @@
 # a screenshot at 1280 x 800 and one at 390 x 844 (a phone) must not be blank. Every page
 # must pass tidy -errors (warnings aside) and name no file outside the report.
 #
+# Then, measured in the browser: at 1280 x 800 no column of a units table is cut; at
+# 390 x 844 no page is wider than the screen, the chart's labels are 12 px or more, and
+# every box that scrolls sideways is reached by Tab and named; a team of 44 players
+# prints on at most three pages; and the site, served over HTTP, is asked for no file it
+# lacks (a favicon, say).
+#
 # Usage: scripts/report_browser_check.sh [BUILD_DIR] [--keep-screenshot PNG]
 # With --keep-screenshot the team page's 1280 x 800 screenshot is copied to PNG (the
 # guide's picture is made so).
@@ -36,9 +42,10 @@ status=0
 tidy -errors -q "$site"/*.html >"$work/tidy.txt" 2>&1 || status=$?
 [ "$status" -lt 2 ] || { head -20 "$work/tidy.txt" >&2; fail "tidy found errors"; }
 
-# Nothing is loaded from elsewhere: every link and stylesheet is a file of the report.
+# Nothing is loaded from elsewhere: every link and stylesheet is a file of the report
+# (the favicon is an inline data URL).
 grep -ho 'src="[^"]*"' "$site"/*.html | grep -q . && fail "a page loads a script or image"
-grep -ho 'href="[^"]*"' "$site"/*.html | sort -u | sed 's/^href="//; s/"$//' |
+grep -ho 'href="[^"]*"' "$site"/*.html | sort -u | sed 's/^href="//; s/"$//' | grep -v '^data:' |
     while read -r target; do
         [ -f "$site/$target" ] || fail "a link names $target, which the report does not hold"
     done
@@ -114,6 +121,127 @@ check_page index.html "$team" "Standings"
 check_page "team-$tslot.html" "$team" "$player" "Standard Offense"
 check_page "player-$player_pindex.html" "$player" "$team" "POSITIONS:"
 check_page pool.html "$agent" "Free agents"
+
+# ---- Measured in the browser ----
+
+# A page of the check's own holds the report's page in a frame and writes what it
+# measures into its DOM: one finding a line, "ok" when there is none.
+measure() {
+    local page=$1 size=$2 what=$3
+    cat >"$work/measure.html" <<HTML
+<!DOCTYPE html><html><head><meta charset="utf-8"><title>measure</title></head><body>
+<iframe id="f" src="file://$site/$page" style="border:0;width:100%;height:100vh"></iframe>
+<pre id="out">pending</pre>
+<script>
+document.getElementById("f").onload = function () {
+  const doc = this.contentDocument, win = this.contentWindow, found = [];
+  if ("$what" === "desktop") {
+    for (const box of doc.querySelectorAll(".units .scroll"))
+      if (box.scrollWidth > box.clientWidth)
+        found.push("a units table is cut: " + box.getAttribute("aria-label") + " needs " +
+                   box.scrollWidth + " px of " + box.clientWidth);
+  } else {
+    const width = doc.documentElement.scrollWidth;
+    if (width > win.innerWidth)
+      found.push("the page is " + width + " px wide on a " + win.innerWidth + " px screen");
+    for (const el of doc.querySelectorAll(".chart .label, .chart .note, .chart .legend")) {
+      const px = parseFloat(win.getComputedStyle(el).fontSize);
+      if (px < 12) found.push("a chart label of " + px + " px: " + el.textContent);
+      if (el.getBoundingClientRect().right > win.innerWidth + 0.5)
+        found.push("a chart label runs off the screen: " + el.textContent);
+    }
+    let wide = 0;
+    for (const box of doc.querySelectorAll(".scroll")) {
+      if (box.scrollWidth > box.clientWidth) ++wide;
+      box.focus();
+      if (doc.activeElement !== box || box.tabIndex !== 0)
+        found.push("a box that scrolls is not reached by Tab");
+      if (box.getAttribute("role") !== "region" || !box.getAttribute("aria-label"))
+        found.push("a box that scrolls has no role or name");
+    }
+    if (doc.querySelector(".roster") && wide === 0)
+      found.push("no box scrolls sideways on the phone, so nothing above was tried");
+  }
+  document.getElementById("out").textContent = found.length ? found.join("|") : "ok";
+};
+</script></body></html>
+HTML
+    browser --allow-file-access-from-files --window-size="$size" --virtual-time-budget=5000 \
+        --dump-dom "file://$work/measure.html" >"$work/measured.html" 2>/dev/null ||
+        fail "the measuring page for $page did not load"
+    python3 - "$work/measured.html" "$page at $size" <<'PY'
+import html, re, sys
+text = open(sys.argv[1], encoding="utf-8").read()
+m = re.search(r'<pre id="out">(.*?)</pre>', text, re.S)
+result = html.unescape(m.group(1)) if m else "no result"
+if result != "ok":
+    for line in result.split("|"):
+        print(f"report_browser_check: {sys.argv[2]}: {line}", file=sys.stderr)
+    sys.exit(1)
+PY
+}
+
+for page in "team-$tslot.html" "player-$player_pindex.html" pool.html index.html; do
+    measure "$page" 1280,800 desktop || fail "$page does not hold its tables at 1280 x 800"
+    measure "$page" 390,844 phone || fail "$page does not suit a phone"
+done
+echo "report_browser_check: no units column cut at 1280 px; on a phone the pages fit," \
+    "chart labels are 12 px or more and every box that scrolls is reached by Tab"
+
+# A team of 44 players in print: the first team's roster filled up with free agents, and
+# every name of it as long as its field allows (10 and 14 letters), so that names wrap.
+cp -r "$work/disk" "$work/disk44"
+python3 - "$work" "$tslot" <<'PY'
+import json, sys
+work, tslot = sys.argv[1], int(sys.argv[2])
+players = json.load(open(f"{work}/players.json"))
+agents = [p["pindex"] for p in players if p["team"] == ""]
+path = f"{work}/disk44/TEAMS.001"
+teams = bytearray(open(path, "rb").read())
+record = (tslot - 1) * 514
+for k in range(teams[record + 33], 44):
+    teams[record + 426 + 2 * k:record + 428 + 2 * k] = agents.pop().to_bytes(2, "little")
+teams[record + 33] = 44
+open(path, "wb").write(teams)
+path = f"{work}/disk44/PLAYERS.001"
+records = bytearray(open(path, "rb").read())
+for k in range(44):
+    at = (int.from_bytes(teams[record + 426 + 2 * k:record + 428 + 2 * k], "little") - 1) * 80
+    records[at:at + 15] = b"\x0eWASHINGTONSMIT"
+    records[at + 15:at + 26] = b"\x0aCHRISTOPHE"
+open(path, "wb").write(records)
+PY
+"$util" report "$work/disk44" "$work/site44" >/dev/null
+grep -q '<td class="n">44</td><td><a href="player-[0-9]*.html">CHRISTOPHE WASHINGTONSMIT' \
+    "$work/site44/team-$tslot.html" ||
+    fail "the team of 44 players was not made"
+browser --no-pdf-header-footer --print-to-pdf="$work/team44.pdf" \
+    "file://$work/site44/team-$tslot.html" >/dev/null 2>&1 || fail "the team page did not print"
+pages=$(python3 -c 'import re, sys; print(len(re.findall(rb"/Type\s*/Page[^s]", open(sys.argv[1], "rb").read())))' "$work/team44.pdf")
+{ [ "$pages" -ge 1 ] && [ "$pages" -le 3 ]; } || fail "a team of 44 players prints on $pages pages"
+echo "report_browser_check: a team of 44 players prints on $pages pages"
+
+# Served over HTTP, the site is asked for nothing it lacks.
+port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+python3 -m http.server "$port" --bind 127.0.0.1 --directory "$site" >"$work/http.log" 2>&1 &
+server=$!
+trap 'kill $server 2>/dev/null; rm -rf "$work"' EXIT
+for _ in $(seq 50); do
+    grep -q "Serving HTTP" "$work/http.log" && break
+    sleep 0.1
+done
+for page in index.html "team-$tslot.html" "player-$player_pindex.html" pool.html; do
+    browser --virtual-time-budget=3000 --dump-dom "http://127.0.0.1:$port/$page" >/dev/null \
+        2>&1 || fail "$page did not load over HTTP"
+done
+kill $server 2>/dev/null
+wait $server 2>/dev/null || true
+if grep '"GET [^"]*" [45][0-9][0-9]' "$work/http.log" >&2; then
+    fail "the served site was asked for files it does not hold"
+fi
+requests=$(grep -c '"GET ' "$work/http.log" || true)
+[ "$requests" -ge 8 ] || fail "the server saw $requests requests; the pages were not served"
+echo "report_browser_check: served over HTTP, $requests requests, each for a file of the site"
 
 if [ -n "$keep" ]; then
     cp "$work/team-$tslot-1280x800.png" "$keep"

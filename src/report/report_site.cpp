@@ -33,16 +33,29 @@ namespace td {
 
 const char* const report_marker = ".teamdisk-report";
 
-namespace {
-
-// ---- What the pages show, in the program's own terms ----
-
-std::string team_file(int tslot) {
+std::string report_team_file(int tslot) {
     return "team-" + std::to_string(tslot) + ".html";
 }
-std::string player_file(int pindex) {
+std::string report_player_file(int pindex) {
     return "player-" + std::to_string(pindex) + ".html";
 }
+
+const ReportTeam* ReportDisk::team(int tslot) const {
+    const auto it = team_by_tslot.find(tslot);
+    return it == team_by_tslot.end() ? nullptr : &teams[it->second];
+}
+
+const PlayerRecord* ReportDisk::player(int pindex) const {
+    if (pindex < 1 || pindex > static_cast<int>(players.size())) return nullptr;
+    return &players[static_cast<size_t>(pindex - 1)];
+}
+
+namespace {
+
+// Units 9 to 13 are the special teams.
+constexpr int first_special_unit = 9;
+
+// ---- What the pages show, in the program's own terms ----
 
 std::string trimmed(std::string_view text) {
     const size_t first = text.find_first_not_of(' ');
@@ -89,6 +102,10 @@ std::string number(int v) {
     return std::to_string(v);
 }
 
+std::string league_name(int league) {
+    return html_text(league_entry(league).name());
+}
+
 // A position group of the strength chart: the positions that play in it and how many
 // of them start in the standard offense or defense.
 struct PositionGroup {
@@ -106,6 +123,7 @@ const std::array<PositionGroup, 8> position_groups = {{
     {"LB", {11, 12}, 3},
     {"DB", {13, 14, 15}, 4},
 }};
+using GroupFigures = std::array<int, position_groups.size()>;
 
 int position_count_of(const PlayerRecord& r) {
     return std::clamp(r.position_count(), 0, position_entries);
@@ -157,6 +175,7 @@ h2 { font-size: 1.25rem; margin: 1.6rem 0 .5rem; border-bottom: 2px solid var(--
 h3 { font-size: 1.05rem; margin: 1.1rem 0 .4rem; }
 p.facts { margin: .2rem 0 1rem; }
 .scroll { overflow-x: auto; -webkit-overflow-scrolling: touch; max-width: 100%; }
+.scroll:focus { outline: 2px solid var(--bar); outline-offset: 2px; }
 table { border-collapse: collapse; margin: .3rem 0 1rem; font-variant-numeric: tabular-nums; }
 caption { text-align: left; font-weight: 600; padding: .2rem 0; }
 th, td { border-bottom: 1px solid var(--rule); padding: .25rem .5rem; text-align: left;
@@ -167,19 +186,32 @@ tr.vacant td { color: var(--vacant); font-style: italic; }
 a { color: #1a55a0; }
 .divisions, .units { display: grid; gap: 0 1.5rem;
   grid-template-columns: repeat(auto-fill, minmax(min(100%, 21rem), 1fr)); }
+.units { grid-template-columns: repeat(auto-fill, minmax(min(100%, 24rem), 1fr)); }
 .units table, .divisions table { width: 100%; }
 .units td, .divisions td { white-space: normal; }
+.units td { overflow-wrap: anywhere; }
+.units th, .units td { padding: .25rem .35rem; }
 table.standings { table-layout: fixed; }
 table.standings .n { width: 3.2rem; }
 dl.card { display: grid; grid-template-columns: max-content 1fr; gap: .2rem 1rem; }
 dl.card dt { font-weight: 600; color: #22663a; }
 dl.card dd { margin: 0; }
 table.rpk td { padding: .15rem .3rem; text-align: right; }
-svg.chart { width: 100%; max-width: 44rem; height: auto; display: block; margin: .5rem 0 1rem; }
-svg.chart text { font: 13px system-ui, "DejaVu Sans", sans-serif; fill: var(--ink); }
-svg.chart .bar { fill: var(--bar); }
-svg.chart .mean { stroke: var(--mean); stroke-width: 3; }
-svg.chart .legend-mean { fill: var(--mean); }
+figure.chart { margin: .5rem 0 1rem; max-width: 48rem; }
+figure.chart figcaption { font-weight: 600; margin-bottom: .2rem; }
+.chart .legend { margin: 0 0 .4rem; font-size: .9rem; }
+.chart .key { display: inline-block; width: .9rem; height: .8rem; margin: 0 .3rem 0 .8rem;
+  vertical-align: -.05rem; background: var(--bar); }
+.chart .key:first-child { margin-left: 0; }
+.chart .key.mean { width: 4px; height: 1rem; background: var(--mean); }
+.chart .bars { display: grid; gap: .3rem .6rem; align-items: center;
+  grid-template-columns: max-content minmax(6rem, 1fr) minmax(0, max-content); }
+.chart .track { position: relative; height: 1.1rem; background: var(--band); }
+.chart .track .bar { height: 100%; background: var(--bar); }
+.chart .track .mean { position: absolute; top: -.2rem; bottom: -.2rem; width: 3px;
+  margin-left: -1.5px; background: var(--mean); }
+.chart .label { font-weight: 600; }
+.chart .note { font-size: .9rem; }
 footer { max-width: 72rem; margin: 0 auto; padding: 1rem; color: #666; font-size: .85rem; }
 @media (max-width: 40rem) {
   body { font-size: 15px; }
@@ -187,42 +219,70 @@ footer { max-width: 72rem; margin: 0 auto; padding: 1rem; color: #666; font-size
   th, td { padding: .2rem .35rem; }
 }
 @media print {
-  @page { margin: 1.5cm; }
-  body { background: #fff; color: #000; font-size: 10pt; }
+  @page { margin: 1.2cm; }
+  * { -webkit-print-color-adjust: exact; print-color-adjust: exact; }
+  body { background: #fff; color: #000; font-size: 9pt; line-height: 1.25; }
   header.site, footer, nav { display: none; }
   main { max-width: none; padding: 0; }
   a { color: #000; text-decoration: none; }
   .scroll { overflow: visible; }
-  h2 { break-after: avoid; border-color: #000; }
-  table, svg.chart, .units > div { break-inside: avoid; }
+  h1 { font-size: 15pt; margin: 0 0 .2rem; }
+  h2 { font-size: 11pt; margin: .6rem 0 .3rem; break-after: avoid; border-color: #000; }
+  table { margin: .1rem 0 .4rem; }
+  th, td { padding: .05rem .3rem; border-color: #999; }
+  table, figure.chart { break-inside: avoid; }
   thead { display: table-header-group; }
-  thead th { background: none; border-bottom: 1.5pt solid #000; }
-  th, td { border-color: #999; }
-  .divisions, .units { display: block; }
+  thead th { background: none; border-bottom: 1pt solid #000; }
+  /* A team on three sheets: the roster, then the units, then the rest of the units
+     (when long names make them taller) with the counts and the chart side by side. */
+  section.units-section { break-before: page; }
+  section.counts-section { display: grid; grid-template-columns: auto 1fr; gap: 0 1.5rem;
+    break-inside: avoid; }
+  .units { display: grid; grid-template-columns: repeat(3, 1fr); gap: 0 .8rem; }
+  .units table { font-size: 7pt; line-height: 1.1; margin: 0 0 .3rem; }
+  .units th, .units td { padding: 0 .25rem; }
+  .units caption { font-size: 8pt; padding: 0; }
+  .units td { overflow-wrap: normal; }
+  .divisions { display: block; }
 }
 )css";
 
-struct Page {
-    std::string title;
-    std::string body;
-};
+// A favicon of the site's own, inline, so that a served site asks for no file it lacks:
+// a brown ball with white laces.
+const char* const favicon =
+    "data:image/svg+xml,%3Csvg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 16 16'%3E"
+    "%3Cellipse cx='8' cy='8' rx='7.5' ry='5' fill='%237a3e12'/%3E%3Cpath d='M5 8h6M6.5 "
+    "6.6v2.8M8 6.6v2.8M9.5 6.6v2.8' stroke='%23fff' stroke-width='.9'/%3E%3C/svg%3E";
 
-std::string page_text(const Page& page, int disk) {
+}  // namespace
+
+std::string report_page(const ReportDisk& disk, const ReportPageText& page) {
     std::string out;
-    out.reserve(page.body.size() + 1024);
+    out.reserve(page.body.size() + 1536);
     out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
     out += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
+    out += "<meta name=\"description\" content=\"" + page.description + "\">\n";
     out += "<title>" + page.title + "</title>\n";
+    out += "<link rel=\"icon\" href=\"" + std::string(favicon) + "\">\n";
     out += "<link rel=\"stylesheet\" href=\"report.css\">\n</head>\n<body>\n";
     out +=
         "<header class=\"site\"><a href=\"index.html\">Standings</a> "
-        "<a href=\"pool.html\">Free agents</a> <span class=\"disk\">Team disk " +
-        number(disk) + "</span></header>\n";
+        "<a href=\"pool.html\">Free agents</a> ";
+    for (const auto& [file, label] : disk.links)
+        out += "<a href=\"" + html_escape(file) + "\">" + html_escape(label) + "</a> ";
+    out += "<span class=\"disk\">Team disk " + number(disk.number) + "</span></header>\n";
     out += "<main>\n" + page.body + "</main>\n";
-    out += "<footer>Made by teamdisk-util report from team disk " + number(disk) +
+    out += "<footer>Made by teamdisk-util report from team disk " + number(disk.number) +
            ".</footer>\n</body>\n</html>\n";
     return out;
 }
+
+std::string report_scroll_box(const std::string& label, const std::string& content) {
+    return "<div class=\"scroll\" tabindex=\"0\" role=\"region\" aria-label=\"" + label + "\">\n" +
+           content + "</div>\n";
+}
+
+namespace {
 
 // ---- Charts ----
 
@@ -233,87 +293,60 @@ struct Bar {
     std::string note;  // to the right of the bar
 };
 
-// A horizontal bar chart in inline SVG, scaled to the highest value (at least 9, the
-// highest one-digit rating).
+std::string percent_of(int tenths, int most) {
+    const int permille = std::clamp(tenths, 0, most) * 1000 / most;
+    return number(permille / 10) + "." + number(permille % 10) + "%";
+}
+
+// A horizontal bar chart of page text (so that its labels are as legible as the page's
+// on any screen), scaled to the highest value (at least 9, the highest one-digit rating).
 std::string bar_chart(const std::string& title, const std::vector<Bar>& bars, bool with_mean,
                       const std::string& bar_name, const std::string& mean_name) {
-    constexpr int row = 26, left = 44, width = 360, right = 230, top = 30;
     int most = 90;
     for (const Bar& b : bars) most = std::max({most, b.tenths, b.mean_tenths});
-    const int height = top + row * static_cast<int>(bars.size()) + 8;
-    const int total = left + width + right;
-    std::string out = "<svg class=\"chart\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " +
-                      number(total) + " " + number(height) + "\" role=\"img\" aria-label=\"" +
-                      title + "\">\n<title>" + title + "</title>\n";
-    out += "<rect x=\"" + number(left) + "\" y=\"8\" width=\"14\" height=\"12\" class=\"bar\"/>";
-    out += "<text x=\"" + number(left + 20) + "\" y=\"19\">" + bar_name + "</text>\n";
-    if (with_mean) {
-        out += "<rect x=\"" + number(left + 180) +
-               "\" y=\"6\" width=\"4\" height=\"16\" class=\"legend-mean\"/>";
-        out += "<text x=\"" + number(left + 190) + "\" y=\"19\">" + mean_name + "</text>\n";
+    std::string out = "<figure class=\"chart\">\n<figcaption>" + title +
+                      "</figcaption>\n<p class=\"legend\"><span class=\"key\"></span>" + bar_name;
+    if (with_mean) out += "<span class=\"key mean\"></span>" + mean_name;
+    out += "</p>\n<div class=\"bars\">\n";
+    for (const Bar& b : bars) {
+        out += "<div class=\"label\">" + b.label +
+               "</div><div class=\"track\"><div class=\"bar\" style=\"width:" +
+               percent_of(b.tenths, most) + "\"></div>";
+        if (with_mean && b.mean_tenths >= 0)
+            out +=
+                "<div class=\"mean\" style=\"left:" + percent_of(b.mean_tenths, most) + "\"></div>";
+        out += "</div><div class=\"note\">" + b.note + "</div>\n";
     }
-    for (size_t i = 0; i < bars.size(); ++i) {
-        const Bar& b = bars[i];
-        const int y = top + row * static_cast<int>(i);
-        const int w = std::max(0, b.tenths) * width / most;
-        out += "<text x=\"0\" y=\"" + number(y + 17) + "\">" + b.label + "</text>";
-        out += "<rect class=\"bar\" x=\"" + number(left) + "\" y=\"" + number(y + 4) +
-               "\" width=\"" + number(w) + "\" height=\"18\"/>";
-        if (with_mean && b.mean_tenths >= 0) {
-            const int x = left + b.mean_tenths * width / most;
-            out += "<line class=\"mean\" x1=\"" + number(x) + "\" y1=\"" + number(y + 1) +
-                   "\" x2=\"" + number(x) + "\" y2=\"" + number(y + 25) + "\"/>";
-        }
-        out += "<text x=\"" + number(left + width + 8) + "\" y=\"" + number(y + 17) + "\">" +
-               b.note + "</text>\n";
-    }
-    out += "</svg>\n";
+    out += "</div>\n</figure>\n";
     return out;
 }
 
 // ---- The disk, read once ----
 
-struct TeamData {
-    int tslot = 0;
-    TeamRecord record;
-    std::array<PlayerRecord, roster_places> roster{};
-    std::string name;  // escaped
-    std::string standing_record;
-    std::string pct;
-    int league = 0, conference = 0, division = 0;
-};
-
-struct Disk {
-    int number = 0;
-    std::vector<PlacedTeam> places;
-    std::vector<TeamData> teams;                      // one per tslot, in standings order
-    std::map<int, size_t> team_by_tslot;              // index into teams
-    std::vector<PlayerRecord> players;                // pindex 1.. at index pindex - 1
-    std::map<int, std::vector<int>> teams_of_player;  // pindex to tslots
-};
-
-bool holds_player(const Disk& disk, int pindex) {
-    return pindex >= 1 && pindex <= static_cast<int>(disk.players.size());
+std::vector<uint8_t> whole_file(const char* base) {
+    DiskFile file = open_disk_file(base, Access::read);
+    return file.read_whole();
 }
 
-Disk read_disk() {
-    Disk disk;
+ReportDisk read_disk() {
+    ReportDisk disk;
     disk.number = read_disk_number();
     {
-        DiskFile file = open_disk_file("PLAYERS", Access::read);
-        const int64_t count = file.record_count(player_record_size);
-        std::vector<uint8_t> bytes(static_cast<size_t>(count) * player_record_size);
-        const size_t got = file.read_at(0, bytes.data(), bytes.size());
-        disk.players.resize(got / player_record_size);
+        const std::vector<uint8_t> bytes = whole_file("PLAYERS");
+        disk.players.resize(bytes.size() / player_record_size);
         for (size_t i = 0; i < disk.players.size(); ++i)
             std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(i * player_record_size),
                         player_record_size, disk.players[i].bytes.begin());
     }
+    disk.rpkcol = whole_file("RPKCOL");
+    for (int kind = 0; kind < stat_kinds; ++kind)
+        disk.stats[static_cast<size_t>(kind)] =
+            whole_file(stat_files[static_cast<size_t>(kind)].base);
     disk.places = placed_teams(true);
     for (const PlacedTeam& p : disk.places) {
         const int tslot = p.standing.tslot();
         if (!valid_tslot(tslot) || disk.team_by_tslot.count(tslot)) continue;
-        TeamData t;
+        ReportTeam t;
         t.tslot = tslot;
         t.record = p.record;
         t.name = team_title(p.record);
@@ -326,9 +359,8 @@ Disk read_disk() {
             const int pindex = t.record.roster_player(k);
             if (pindex <= 0) continue;
             // A place whose player PLAYERS does not hold loads as an empty record.
-            if (holds_player(disk, pindex)) {
-                t.roster[static_cast<size_t>(k - 1)] =
-                    disk.players[static_cast<size_t>(pindex - 1)];
+            if (const PlayerRecord* r = disk.player(pindex)) {
+                t.roster[static_cast<size_t>(k - 1)] = *r;
                 std::vector<int>& of = disk.teams_of_player[pindex];
                 if (std::find(of.begin(), of.end(), tslot) == of.end()) of.push_back(tslot);
             }
@@ -339,7 +371,45 @@ Disk read_disk() {
     return disk;
 }
 
-std::vector<const PlayerRecord*> roster_players_of(const TeamData& t) {
+// Record n (from 1) of a file read whole, when the file holds it whole.
+bool record_of(const std::vector<uint8_t>& file, int n, size_t size, uint8_t* out) {
+    if (n < 1 || static_cast<size_t>(n) * size > file.size()) return false;
+    std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(n - 1) * size), size,
+                out);
+    return true;
+}
+
+// What the player card reads for the player: his RUN, PASS and KICK rows.
+PlayerCardState card_of(const ReportDisk& disk, const PlayerRecord& r) {
+    PlayerCardState card;
+    card.player = r;
+    for (int row = 0; row < rpkcol_rows; ++row)
+        card.row_held[static_cast<size_t>(row)] =
+            record_of(disk.rpkcol, r.rpkcol_ref(row), RpkcolRecord::size,
+                      card.rows[static_cast<size_t>(row)].bytes.data());
+    return card;
+}
+
+// The blocks the card's statistics page shows: the first six kinds the player has and
+// whose record its file holds whole; kind 8, sacks, from the record itself.
+std::vector<StatBlock> stat_blocks_of(const ReportDisk& disk, const PlayerRecord& r) {
+    constexpr size_t shown = 6;
+    std::vector<StatBlock> blocks;
+    for (int kind = 0; kind < stat_block_kinds && blocks.size() < shown; ++kind) {
+        if (kind == stat_kinds) {
+            if (r.sacks_value() > 0) blocks.push_back({kind, StatRecord{}});
+            continue;
+        }
+        if (r.stat_ref(kind) <= 0) continue;
+        StatBlock block{kind, StatRecord(kind)};
+        if (record_of(disk.stats[static_cast<size_t>(kind)], r.stat_ref(kind), block.record.size(),
+                      block.record.bytes.data()))
+            blocks.push_back(block);
+    }
+    return blocks;
+}
+
+std::vector<const PlayerRecord*> roster_players_of(const ReportTeam& t) {
     std::vector<const PlayerRecord*> players;
     for (int k = 1; k <= roster_places; ++k)
         if (t.record.roster_player(k) > 0) players.push_back(&t.roster[static_cast<size_t>(k - 1)]);
@@ -348,7 +418,7 @@ std::vector<const PlayerRecord*> roster_players_of(const TeamData& t) {
 
 // ---- Index ----
 
-std::string index_page(const Disk& disk) {
+std::string index_page(const ReportDisk& disk) {
     std::string body = "<h1>Standings</h1>\n";
     int league = -1, conference = -1, division = -1;
     bool open_division = false, open_grid = false;
@@ -379,16 +449,19 @@ std::string index_page(const Disk& disk) {
         if (p.division != division) {
             close_division();
             division = p.division;
-            body += "<div class=\"scroll\">\n<table class=\"standings\">\n<caption>" +
-                    html_text(division_entry(p.league, p.conference, p.division).name()) +
+            const std::string division_name =
+                html_text(division_entry(p.league, p.conference, p.division).name());
+            body += "<div class=\"scroll\" tabindex=\"0\" role=\"region\" aria-label=\"" +
+                    division_name + " standings\">\n<table class=\"standings\">\n<caption>" +
+                    division_name +
                     "</caption>\n<thead><tr><th>Team</th><th class=\"n\">W</th><th "
                     "class=\"n\">L</th><th class=\"n\">T</th><th "
                     "class=\"n\">.PCT</th></tr></thead>\n<tbody>\n";
             open_division = true;
         }
         const int tslot = p.standing.tslot();
-        const std::string name = valid_tslot(tslot) ? "<a href=\"" + team_file(tslot) + "\">" +
-                                                          team_title(p.record) + "</a>"
+        const std::string name = valid_tslot(tslot) ? "<a href=\"" + report_team_file(tslot) +
+                                                          "\">" + team_title(p.record) + "</a>"
                                                     : "<i>empty place</i>";
         body += "<tr><td>" + name + "</td><td class=\"n\">" + number(p.standing.won()) +
                 "</td><td class=\"n\">" + number(p.standing.lost()) + "</td><td class=\"n\">" +
@@ -397,8 +470,11 @@ std::string index_page(const Disk& disk) {
     }
     close_grid();
     if (disk.places.empty()) body += "<p>No league on this disk has a team.</p>\n";
-    return page_text({"Standings \xE2\x80\x93 team disk " + number(disk.number), body},
-                     disk.number);
+    return report_page(disk, {"Standings \xE2\x80\x93 team disk " + number(disk.number),
+                              "The standings of every league, conference and division of team "
+                              "disk " +
+                                  number(disk.number) + ".",
+                              body});
 }
 
 // ---- Team pages ----
@@ -415,69 +491,77 @@ const char* const player_heads =
     "<th>Positions</th><th>Specialties</th><th>Receiving</th><th>V-ratings (P/R)</th><th "
     "class=\"n\">Injury</th><th class=\"n\">Jersey</th>";
 
-std::string roster_table(const Disk& disk, const TeamData& t) {
-    std::string out =
-        "<div class=\"scroll\">\n<table class=\"roster\">\n<thead><tr><th class=\"n\">#</th>"
-        "<th>Name</th>" +
-        std::string(player_heads) + "</tr></thead>\n<tbody>\n";
+std::string player_link(int pindex, const PlayerRecord& r) {
+    return "<a href=\"" + report_player_file(pindex) + "\">" + player_name(r) + "</a>";
+}
+
+std::string roster_table(const ReportDisk& disk, const ReportTeam& t) {
+    std::string out = "<table class=\"roster\">\n<thead><tr><th class=\"n\">#</th><th>Name</th>" +
+                      std::string(player_heads) + "</tr></thead>\n<tbody>\n";
     for (int k = 1; k <= roster_places; ++k) {
         const int pindex = t.record.roster_player(k);
         if (pindex <= 0) continue;
         const PlayerRecord& r = t.roster[static_cast<size_t>(k - 1)];
         out += "<tr><td class=\"n\">" + number(k) + "</td>";
-        if (holds_player(disk, pindex))
-            out += "<td><a href=\"" + player_file(pindex) + "\">" + player_name(r) + "</a></td>" +
-                   player_cells(r);
+        if (disk.player(pindex))
+            out += "<td>" + player_link(pindex, r) + "</td>" + player_cells(r);
         else
             out += "<td colspan=\"7\"><i>player " + number(pindex) + " is not in PLAYERS</i></td>";
         out += "</tr>\n";
     }
-    out += "</tbody>\n</table>\n</div>\n";
-    return out;
+    out += "</tbody>\n</table>\n";
+    return report_scroll_box("Roster of " + t.name, out);
 }
 
-std::string unit_tables(const Disk& disk, const TeamData& t) {
+// What qualified the player for the slot: the position entry the slot names, with its
+// rating, as the unit editor rates him. A kicker or punter, who has no position entry,
+// is shown by his specialties in the special-teams units.
+std::string slot_position(const PlayerRecord& r, int entry, int unit) {
+    if (entry >= 1 && entry <= position_count_of(r)) {
+        const std::string label = trimmed(position_label(r.position_code(entry)));
+        if (!label.empty()) return html_text(label) + number(r.position_rating(entry));
+    }
+    if (unit >= first_special_unit) return html_text(joined(card_specialties(r)));
+    return "";
+}
+
+std::string unit_tables(const ReportDisk& disk, const ReportTeam& t) {
     // The unit rules read the current team and its roster, as in the unit editor.
     current_team() = t.record;
     roster_state.roster_records = t.roster;
     std::string out = "<div class=\"units\">\n";
     for (int unit = 1; unit <= unit_types; ++unit) {
-        out += "<div class=\"scroll\">\n<table class=\"unit\">\n<caption>" +
-               std::string(1, static_cast<char>('A' + unit - 1)) + ") " +
-               html_escape(trimmed(unit_name(unit))) +
-               "</caption>\n<thead><tr><th class=\"n\">Slot</th><th>Code</th><th "
-               "class=\"n\">#</th><th>Player</th><th>Position</th></tr></thead>\n<tbody>\n";
+        const std::string caption = std::string(1, static_cast<char>('A' + unit - 1)) + ") " +
+                                    html_escape(trimmed(unit_name(unit)));
+        std::string table =
+            "<table class=\"unit\">\n<caption>" + caption +
+            "</caption>\n<thead><tr><th class=\"n\">Slot</th><th>Code</th><th "
+            "class=\"n\">#</th><th>Player</th><th>Position</th></tr></thead>\n<tbody>\n";
         for (int slot = 1; slot <= unit_slots; ++slot) {
             const std::string code = html_escape(trimmed(slot_code(slot, unit)));
             const int place = slot_place(slot, unit);
             const int pindex = place != 0 ? t.record.roster_player(place) : 0;
             if (place == 0 || pindex <= 0) {
-                out += "<tr class=\"vacant\"><td class=\"n\">" + number(slot) + "</td><td>" + code +
-                       "</td><td colspan=\"3\">vacant</td></tr>\n";
+                table += "<tr class=\"vacant\"><td class=\"n\">" + number(slot) + "</td><td>" +
+                         code + "</td><td colspan=\"3\">vacant</td></tr>\n";
                 continue;
             }
             const PlayerRecord& r = t.roster[static_cast<size_t>(place - 1)];
             const int entry = static_cast<int8_t>(current_team().unit_slot(slot, unit)[1]);
-            // The rating the editor shows is that of the entry that qualified the player.
-            std::string position;
-            if (entry >= 1 && entry <= position_entries)
-                position = html_text(trimmed(position_label(r.position_code(entry)))) +
-                           number(r.position_rating(entry));
-            const std::string name =
-                holds_player(disk, pindex)
-                    ? "<a href=\"" + player_file(pindex) + "\">" + player_name(r) + "</a>"
-                    : "<i>player " + number(pindex) + "</i>";
-            out += "<tr><td class=\"n\">" + number(slot) + "</td><td>" + code +
-                   "</td><td class=\"n\">" + number(place) + "</td><td>" + name + "</td><td>" +
-                   position + "</td></tr>\n";
+            const std::string name = disk.player(pindex) ? player_link(pindex, r)
+                                                         : "<i>player " + number(pindex) + "</i>";
+            table += "<tr><td class=\"n\">" + number(slot) + "</td><td>" + code +
+                     "</td><td class=\"n\">" + number(place) + "</td><td>" + name + "</td><td>" +
+                     slot_position(r, entry, unit) + "</td></tr>\n";
         }
-        out += "</tbody>\n</table>\n</div>\n";
+        table += "</tbody>\n</table>\n";
+        out += report_scroll_box(caption, table);
     }
     out += "</div>\n";
     return out;
 }
 
-std::string position_counts(const TeamData& t) {
+std::string position_counts(const ReportTeam& t) {
     std::array<int, position_code_count + 1> first{}, listed{};
     for (const PlayerRecord* r : roster_players_of(t)) {
         std::set<int> seen;
@@ -489,49 +573,107 @@ std::string position_counts(const TeamData& t) {
         }
     }
     std::string out =
-        "<div class=\"scroll\">\n<table class=\"counts\">\n<thead><tr><th>Position</th><th "
+        "<table class=\"counts\">\n<thead><tr><th>Position</th><th "
         "class=\"n\">Listed first</th><th class=\"n\">Listed at all</th></tr></thead>\n<tbody>\n";
     for (int code = 1; code <= position_code_count; ++code)
         out += "<tr><td>" + html_escape(position_group_names[static_cast<size_t>(code)]) + " (" +
                html_escape(trimmed(position_label(code))) + ")</td><td class=\"n\">" +
                number(first[static_cast<size_t>(code)]) + "</td><td class=\"n\">" +
                number(listed[static_cast<size_t>(code)]) + "</td></tr>\n";
-    out += "</tbody>\n</table>\n</div>\n";
+    out += "</tbody>\n</table>\n";
+    return report_scroll_box("Roster of " + t.name + " by position", out);
+}
+
+// The strength of every team, and each league's average over its teams that have
+// players: a team with an empty roster is no measure of a league.
+struct Strengths {
+    std::vector<GroupFigures> of_team;  // by index into ReportDisk::teams
+    std::map<int, GroupFigures> league_mean;
+    std::map<int, int> league_teams;  // the teams each mean is taken over
+};
+
+Strengths strengths_of(const ReportDisk& disk) {
+    Strengths s;
+    std::map<int, GroupFigures> sums;
+    for (const ReportTeam& t : disk.teams) {
+        const std::vector<const PlayerRecord*> players = roster_players_of(t);
+        GroupFigures f{};
+        for (size_t g = 0; g < position_groups.size(); ++g)
+            f[g] = group_strength(players, position_groups[g]);
+        s.of_team.push_back(f);
+        if (players.empty()) continue;
+        GroupFigures& sum = sums[t.league];
+        for (size_t g = 0; g < f.size(); ++g) sum[g] += f[g];
+        ++s.league_teams[t.league];
+    }
+    for (const auto& [league, sum] : sums) {
+        GroupFigures& mean = s.league_mean[league];
+        for (size_t g = 0; g < sum.size(); ++g) mean[g] = sum[g] / s.league_teams[league];
+    }
+    return s;
+}
+
+std::string strength_section(const ReportDisk& disk, const ReportTeam& t, const Strengths& s) {
+    const GroupFigures& own = s.of_team[disk.team_by_tslot.at(t.tslot)];
+    const auto mean = s.league_mean.find(t.league);
+    const bool with_mean = mean != s.league_mean.end();
+    const std::string league = league_name(t.league);
+    std::vector<Bar> bars;
+    for (size_t g = 0; g < position_groups.size(); ++g) {
+        const int m = with_mean ? mean->second[g] : -1;
+        bars.push_back({position_groups[g].name, own[g], m,
+                        tenths_text(own[g]) +
+                            (with_mean ? " (league " + tenths_text(m) + ")" : std::string())});
+    }
+    std::string out = "<h2>Strength by position group</h2>\n";
+    out +=
+        bar_chart("Strength of " + t.name + " by position group against the average of " + league,
+                  bars, with_mean, "this team", "league average");
+    out +=
+        "<p>A group's strength is the mean rating of its best players at the group's "
+        "positions, as many as start there in the standard offense or defense "
+        "(1 QB, 2 RB, 2 WR, 1 TE, 5 OL, 4 DL, 3 LB, 4 DB). ";
+    if (with_mean) {
+        const int n = s.league_teams.at(t.league);
+        out += "The league average is the mean over the " + number(n) +
+               (n == 1 ? " team" : " teams") + " of " + league + " with players on " +
+               (n == 1 ? "its roster" : "their rosters") +
+               "; a team without players is not counted.";
+    } else {
+        out +=
+            "No team of " + league + " has players on its roster, so there is no league average.";
+    }
+    out += "</p>\n";
     return out;
 }
 
-std::string team_page(const Disk& disk, const TeamData& t,
-                      const std::vector<std::array<int, position_groups.size()>>& strengths,
-                      const std::array<int, position_groups.size()>& means) {
-    const size_t index = disk.team_by_tslot.at(t.tslot);
-    std::string body = "<h1>" + t.name + "</h1>\n<p class=\"facts\">" + number(t.record.year()) +
-                       " &middot; " + t.standing_record + " (" + t.pct + ") &middot; " +
-                       html_text(league_entry(t.league).name()) + ", " +
-                       html_text(conference_entry(t.league, t.conference).name()) + ", " +
-                       html_text(division_entry(t.league, t.conference, t.division).name()) +
-                       "</p>\n";
-    body += "<h2>Roster</h2>\n" + roster_table(disk, t);
-    body += "<h2>Units</h2>\n" + unit_tables(disk, t);
-    body += "<h2>Roster by position</h2>\n" + position_counts(t);
-    body += "<h2>Strength by position group</h2>\n";
-    std::vector<Bar> bars;
-    for (size_t g = 0; g < position_groups.size(); ++g)
-        bars.push_back(
-            {position_groups[g].name, strengths[index][g], means[g],
-             tenths_text(strengths[index][g]) + " (league " + tenths_text(means[g]) + ")"});
-    body += bar_chart("Strength of " + t.name + " by position group against the league average",
-                      bars, true, "this team", "league average");
-    body +=
-        "<p>A group's strength is the mean rating of its best players at the group's "
-        "positions, as many as start there in the standard offense or defense "
-        "(1 QB, 2 RB, 2 WR, 1 TE, 5 OL, 4 DL, 3 LB, 4 DB).</p>\n";
-    return page_text({t.name, body}, disk.number);
+std::string team_page(const ReportDisk& disk, const ReportTeam& t, const Strengths& strengths,
+                      const std::vector<const ReportPageMaker*>& makers) {
+    std::string body =
+        "<h1>" + t.name + "</h1>\n<p class=\"facts\">" + number(t.record.year()) + " &middot; " +
+        t.standing_record + " (" + t.pct + ") &middot; " + league_name(t.league) + ", " +
+        html_text(conference_entry(t.league, t.conference).name()) + ", " +
+        html_text(division_entry(t.league, t.conference, t.division).name()) + "</p>\n";
+    body += "<section class=\"roster-section\">\n<h2>Roster</h2>\n" + roster_table(disk, t) +
+            "</section>\n";
+    body += "<section class=\"units-section\">\n<h2>Units</h2>\n" + unit_tables(disk, t) +
+            "</section>\n";
+    body += "<section class=\"counts-section\">\n<div>\n<h2>Roster by position</h2>\n" +
+            position_counts(t) + "</div>\n<div>\n" + strength_section(disk, t, strengths) +
+            "</div>\n</section>\n";
+    for (const ReportPageMaker* maker : makers)
+        if (maker->team_section) body += maker->team_section(disk, t);
+    return report_page(
+        disk, {t.name,
+               "Roster, units and strength of the " + t.name + ", " + league_name(t.league) +
+                   ", on team disk " + number(disk.number) + ".",
+               body});
 }
 
 // ---- Player pages ----
 
-std::string card_block(const PlayerRecord& r) {
-    const PlayerCardState& card = player_card_state;
+std::string card_block(const PlayerCardState& card) {
+    const PlayerRecord& r = card.player;
     std::string out = "<dl class=\"card\">\n";
     out += "<dt>POSITIONS:</dt><dd>" + html_text(joined(card_positions(r))) + "</dd>\n";
     out += "<dt>SPECIALTIES:</dt><dd>" + html_text(joined(card_specialties(r))) + "</dd>\n";
@@ -542,73 +684,90 @@ std::string card_block(const PlayerRecord& r) {
     out += "<dt>INJURY:</dt><dd>" + number(r.injury()) + "</dd>\n</dl>\n";
     static const char* const row_names[rpkcol_rows] = {"RUN", "PASS", "KICK"};
     for (int k = 0; k < rpkcol_rows; ++k) {
-        out += "<div class=\"scroll\">\n<table class=\"rpk\">\n<caption>" +
-               std::string(row_names[k]) + "</caption>\n<tbody>\n";
+        std::string table = "<table class=\"rpk\">\n<caption>" + std::string(row_names[k]) +
+                            "</caption>\n<tbody>\n";
         if (!card.row_held[static_cast<size_t>(k)]) {
-            out += "<tr><td><i>no row on the disk</i></td></tr>\n";
+            table += "<tr><td><i>no row on the disk</i></td></tr>\n";
         } else {
             const RpkcolRecord& row = card.rows[static_cast<size_t>(k)];
             for (int half = 0; half < 2; ++half) {
-                out += "<tr>";
+                table += "<tr>";
                 for (int i = 1; i <= RpkcolRecord::values_per_line; ++i)
-                    out += "<td>" + number(row.value(half * RpkcolRecord::values_per_line + i)) +
-                           "</td>";
-                out += "</tr>\n";
+                    table += "<td>" + number(row.value(half * RpkcolRecord::values_per_line + i)) +
+                             "</td>";
+                table += "</tr>\n";
             }
         }
-        out += "</tbody>\n</table>\n</div>\n";
+        table += "</tbody>\n</table>\n";
+        out += report_scroll_box(std::string(row_names[k]) + " row", table);
     }
     return out;
 }
 
-std::string stats_block(const PlayerRecord& r) {
-    const std::vector<StatBlock> blocks = card_stat_blocks(r);
+std::string stats_block(const ReportDisk& disk, const PlayerRecord& r) {
+    const std::vector<StatBlock> blocks = stat_blocks_of(disk, r);
     if (blocks.empty()) return "<p>No statistics.</p>\n";
     std::string out;
     for (const StatBlock& b : blocks) {
-        out += "<div class=\"scroll\">\n<table class=\"stats\">\n<caption>" +
-               html_text(trimmed(stat_block_label(b.kind))) + "</caption>\n<thead><tr>";
+        const std::string label = html_text(trimmed(stat_block_label(b.kind)));
+        std::string table =
+            "<table class=\"stats\">\n<caption>" + label + "</caption>\n<thead><tr>";
         for (const std::string& c : stat_block_columns(b.kind))
-            out += "<th class=\"n\">" + html_text(c) + "</th>";
-        out += "</tr></thead>\n<tbody><tr>";
+            table += "<th class=\"n\">" + html_text(c) + "</th>";
+        table += "</tr></thead>\n<tbody><tr>";
         for (const std::string& f : stat_block_figures(b.kind, b.record, r.sacks_value()))
-            out += "<td class=\"n\">" + html_text(f) + "</td>";
-        out += "</tr></tbody>\n</table>\n</div>\n";
+            table += "<td class=\"n\">" + html_text(f) + "</td>";
+        table += "</tr></tbody>\n</table>\n";
+        out += report_scroll_box(label, table);
     }
     return out;
 }
 
-std::string player_page(const Disk& disk, int pindex) {
-    // The card reads the player and his RUN, PASS and KICK rows as on the draft screen.
-    load_card(pindex);
-    const PlayerRecord& r = player_card_state.player;
+// The teams whose rosters hold the player, linked; each named with its league when they
+// are of more than one league, since teams of several leagues may share a name.
+std::string teams_text(const ReportDisk& disk, const std::vector<int>& tslots) {
+    std::set<int> leagues;
+    for (const int tslot : tslots) leagues.insert(disk.team(tslot)->league);
+    std::string out;
+    for (const int tslot : tslots) {
+        const ReportTeam& t = *disk.team(tslot);
+        if (!out.empty()) out += ", ";
+        out += "<a href=\"" + report_team_file(tslot) + "\">" + t.name + "</a>";
+        if (leagues.size() > 1) out += " (" + league_name(t.league) + ")";
+    }
+    return out;
+}
+
+std::string player_page(const ReportDisk& disk, int pindex) {
+    const PlayerCardState card = card_of(disk, *disk.player(pindex));
+    const PlayerRecord& r = card.player;
     const std::string name = player_name(r);
     std::string body = "<h1>" + number(r.display_number()) + " " + name + "</h1>\n";
-    body += "<p class=\"facts\">";
     const auto of = disk.teams_of_player.find(pindex);
-    bool first = true;
     if (of != disk.teams_of_player.end())
-        for (const int tslot : of->second) {
-            body += first ? "On the roster of " : ", ";
-            first = false;
-            body += "<a href=\"" + team_file(tslot) + "\">" +
-                    disk.teams[disk.team_by_tslot.at(tslot)].name + "</a>";
-        }
-    body += "</p>\n<h2>Ratings</h2>\n" + card_block(r);
-    body += "<h2>Statistics</h2>\n" + stats_block(r);
-    return page_text({name, body}, disk.number);
+        body += "<p class=\"facts\">On the roster of " + teams_text(disk, of->second) + "</p>\n";
+    else
+        body +=
+            "<p class=\"facts\">A free agent, on no team's roster (see the <a "
+            "href=\"pool.html\">free agents</a>).</p>\n";
+    body += "<h2>Ratings</h2>\n" + card_block(card);
+    body += "<h2>Statistics</h2>\n" + stats_block(disk, r);
+    return report_page(disk, {name,
+                              "The ratings and statistics of " + name + " on team disk " +
+                                  number(disk.number) + ".",
+                              body});
 }
 
 // ---- Pool page ----
 
-std::string pool_page(const Disk& disk, const std::vector<int>& free_agents) {
+std::string pool_page(const ReportDisk& disk, const std::vector<int>& free_agents) {
     std::string body = "<h1>Free agents</h1>\n<p class=\"facts\">" +
                        number(static_cast<int>(free_agents.size())) +
                        " players on no team's roster, in alphabetical order.</p>\n";
     std::array<int, position_code_count + 1> count{}, sum{}, best{};
     best.fill(-128);
     for (const int pindex : free_agents) {
-        const PlayerRecord& r = disk.players[static_cast<size_t>(pindex - 1)];
+        const PlayerRecord& r = *disk.player(pindex);
         std::set<int> seen;
         for (int i = 1; i <= position_count_of(r); ++i) {
             const int code = r.position_code(i);
@@ -632,32 +791,61 @@ std::string pool_page(const Disk& disk, const std::vector<int>& free_agents) {
     body += "<h2>Ratings by position</h2>\n";
     body += bar_chart("Mean and best rating of the free agents by position", bars, true,
                       "mean rating", "best rating");
-    body +=
-        "<h2>Players</h2>\n<div class=\"scroll\">\n<table class=\"pool\">\n<thead><tr><th>"
-        "Name</th>" +
-        std::string(player_heads) + "</tr></thead>\n<tbody>\n";
+    std::string table = "<table class=\"pool\">\n<thead><tr><th>Name</th>" +
+                        std::string(player_heads) + "</tr></thead>\n<tbody>\n";
     for (const int pindex : free_agents) {
-        const PlayerRecord& r = disk.players[static_cast<size_t>(pindex - 1)];
-        body += "<tr><td>" + player_name(r) + "</td>" + player_cells(r) + "</tr>\n";
+        const PlayerRecord& r = *disk.player(pindex);
+        table += "<tr><td>" + player_link(pindex, r) + "</td>" + player_cells(r) + "</tr>\n";
     }
-    body += "</tbody>\n</table>\n</div>\n";
-    return page_text({"Free agents", body}, disk.number);
+    table += "</tbody>\n</table>\n";
+    body += "<h2>Players</h2>\n" + report_scroll_box("Free agents", table);
+    return report_page(disk, {"Free agents",
+                              "The free agents of team disk " + number(disk.number) +
+                                  ": every player on no team's roster, with his ratings.",
+                              body});
 }
 
 // The players on no roster in the order of SRT_ALP; any the index misses follow in
 // the order of PLAYERS.
-std::vector<int> free_agents_of(const Disk& disk) {
+std::vector<int> free_agents_of(const ReportDisk& disk) {
     std::vector<bool> listed(disk.players.size() + 1, false);
     std::vector<int> agents;
     load_sort_index(sort_alphabetical);
     auto take = [&](int pindex) {
-        if (!holds_player(disk, pindex) || listed[static_cast<size_t>(pindex)]) return;
+        if (!disk.player(pindex) || listed[static_cast<size_t>(pindex)]) return;
         listed[static_cast<size_t>(pindex)] = true;
         if (!disk.teams_of_player.count(pindex)) agents.push_back(pindex);
     };
     for (int i = 1; i <= sort_index_state.index_last; ++i) take(index_entry(i));
     for (int pindex = 1; pindex <= static_cast<int>(disk.players.size()); ++pindex) take(pindex);
     return agents;
+}
+
+bool is_digits(std::string_view s) {
+    return !s.empty() &&
+           std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A page name a maker may give: lower-case letters, digits and '-', then ".html".
+bool maker_page_name(std::string_view name) {
+    constexpr std::string_view html = ".html";
+    if (name.size() <= html.size() || name.substr(name.size() - html.size()) != html) return false;
+    const std::string_view stem = name.substr(0, name.size() - html.size());
+    return std::all_of(stem.begin(), stem.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+    });
+}
+
+// A name of the site's own pages and files.
+bool own_file_name(std::string_view name) {
+    if (name == "index.html" || name == "pool.html" || name == "report.css") return true;
+    for (const std::string_view prefix : {"team-", "player-"}) {
+        if (name.rfind(prefix, 0) != 0 || name.size() <= prefix.size() + 5) continue;
+        const std::string_view rest = name.substr(prefix.size());
+        if (rest.substr(rest.size() - 5) == ".html" && is_digits(rest.substr(0, rest.size() - 5)))
+            return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -688,38 +876,49 @@ std::string report_blocker() {
     return "";
 }
 
-ReportSite build_report() {
-    const Disk disk = read_disk();
+ReportSite build_report(const std::vector<const ReportPageMaker*>& makers) {
+    ReportDisk disk = read_disk();
+    for (const ReportPageMaker* maker : makers)
+        for (const std::string& base : maker->files) {
+            if (disk.files.count(base)) continue;
+            std::vector<uint8_t> bytes;
+            dos::FileError error = dos::FileError::none;
+            if (read_whole_file(disk_file_name(base.c_str()), bytes, &error))
+                disk.files[base] = std::move(bytes);
+        }
+    for (const ReportPageMaker* maker : makers)
+        if (maker->nav_file && maker->nav_label)
+            disk.links.emplace_back(maker->nav_file, maker->nav_label);
     ReportSite site;
     site.files.emplace_back("index.html", index_page(disk));
-
-    std::vector<std::array<int, position_groups.size()>> strengths;
-    std::array<int, position_groups.size()> means{};
-    for (const TeamData& t : disk.teams) {
-        const std::vector<const PlayerRecord*> players = roster_players_of(t);
-        std::array<int, position_groups.size()> s{};
-        for (size_t g = 0; g < position_groups.size(); ++g) {
-            s[g] = group_strength(players, position_groups[g]);
-            means[g] += s[g];
-        }
-        strengths.push_back(s);
-    }
-    if (!disk.teams.empty())
-        for (int& m : means) m /= static_cast<int>(disk.teams.size());
+    const Strengths strengths = strengths_of(disk);
 
     // The depth charts are read through the current team and roster, which are put back
     // as they were.
     const TeamRecord kept_team = current_team();
     const auto kept_roster = roster_state.roster_records;
-    for (const TeamData& t : disk.teams)
-        site.files.emplace_back(team_file(t.tslot), team_page(disk, t, strengths, means));
+    for (const ReportTeam& t : disk.teams)
+        site.files.emplace_back(report_team_file(t.tslot), team_page(disk, t, strengths, makers));
     current_team() = kept_team;
     roster_state.roster_records = kept_roster;
-    for (const auto& [pindex, tslots] : disk.teams_of_player)
-        site.files.emplace_back(player_file(pindex), player_page(disk, pindex));
     const std::vector<int> agents = free_agents_of(disk);
+    for (int pindex = 1; pindex <= static_cast<int>(disk.players.size()); ++pindex)
+        site.files.emplace_back(report_player_file(pindex), player_page(disk, pindex));
     site.files.emplace_back("pool.html", pool_page(disk, agents));
     site.files.emplace_back("report.css", stylesheet);
+
+    // A maker's page may take neither a name of the site's own nor one of another page.
+    std::set<std::string> taken;
+    for (const auto& file : site.files) taken.insert(file.first);
+    for (const ReportPageMaker* maker : makers) {
+        if (!maker->pages) continue;
+        std::vector<ReportPage> pages;
+        maker->pages(disk, pages);
+        for (ReportPage& page : pages)
+            if (maker_page_name(page.file) && !own_file_name(page.file) &&
+                taken.insert(page.file).second)
+                site.files.emplace_back(std::move(page.file), std::move(page.text));
+    }
     site.teams = static_cast<int>(disk.teams.size());
     site.players = static_cast<int>(disk.teams_of_player.size());
     site.free_agents = static_cast<int>(agents.size());
@@ -732,23 +931,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool is_digits(std::string_view s) {
-    return !s.empty() &&
-           std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 // A name the report writes.
 bool report_file_name(const std::string& name) {
-    if (name == "index.html" || name == "pool.html" || name == "report.css" ||
-        name == report_marker)
-        return true;
-    for (const std::string_view prefix : {"team-", "player-"}) {
-        if (name.rfind(prefix, 0) != 0 || name.size() <= prefix.size() + 5) continue;
-        const std::string_view rest(name.data() + prefix.size(), name.size() - prefix.size());
-        if (rest.substr(rest.size() - 5) == ".html" && is_digits(rest.substr(0, rest.size() - 5)))
-            return true;
-    }
-    return false;
+    return name == report_marker || own_file_name(name) || maker_page_name(name);
 }
 
 bool write_file(const fs::path& path, const std::string& text) {

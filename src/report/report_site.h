@@ -1,7 +1,8 @@
 // The league on web pages: a static site of the team disk in the current directory, with
 // the standings, a page for every team (roster, units, counts and a strength chart), a
-// page for every player on a roster (what his player card shows) and one for the free
-// agents. It reads the disk only.
+// page for every player (what his player card shows) and one for the free agents, and
+// the pages of the makers of report/page_makers.def. It reads the disk only, each file
+// once.
 #pragma once
 
 #include <filesystem>
@@ -9,14 +10,16 @@
 #include <utility>
 #include <vector>
 
+#include "report/report_pages.h"
+
 namespace td {
 
 struct ReportSite {
     // File name and text of each page and the stylesheet, index.html first. File names
-    // come from numbers only: team-TSLOT.html, player-PINDEX.html.
+    // come from numbers only (team-TSLOT.html, player-PINDEX.html) or from the makers.
     std::vector<std::pair<std::string, std::string>> files;
     int teams = 0;
-    int players = 0;  // with a page of their own
+    int players = 0;  // on a roster
     int free_agents = 0;
 };
 
@@ -25,9 +28,10 @@ struct ReportSite {
 // the wrong length, a PLAYERS or TEAMS that ends in part of a record.
 std::string report_blocker();
 
-// Every page of the report, built in memory. A file that cannot be opened ends the
-// program as reading it would (report_blocker tells of that first).
-ReportSite build_report();
+// Every page of the report, built in memory, with the pages, team sections and links of
+// the makers. A file that cannot be opened ends the program as reading it would
+// (report_blocker tells of that first).
+ReportSite build_report(const std::vector<const ReportPageMaker*>& makers = report_page_makers());
 
 // The name of the file that marks a directory as a report of ours.
 extern const char* const report_marker;

@@ -67,6 +67,16 @@ std::string place_text(int l, int c, int d, int p) {
            " division " + std::to_string(d + 1) + " place " + std::to_string(p + 1);
 }
 
+// A league as a note names it: its name, in printable ASCII as teams are named.
+std::string league_label(const League& league, int l) {
+    std::string name(league.name());
+    for (char& ch : name)
+        if (static_cast<unsigned char>(ch) < 32 || static_cast<unsigned char>(ch) > 126) ch = '?';
+    const size_t last = name.find_last_not_of(' ');
+    name.resize(last == std::string::npos ? 0 : last + 1);
+    return name.empty() ? "league " + std::to_string(l + 1) : name;
+}
+
 class Checker {
 public:
     std::vector<Finding> run();
@@ -95,6 +105,12 @@ private:
                         team.bytes.begin());
         return team;
     }
+    // The league of the first place naming the tslot, by its name ("league N" for a
+    // league without one); "" for a tslot no place names.
+    std::string league_of(int tslot) const {
+        const auto it = league_of_.find(tslot);
+        return it == league_of_.end() ? "" : it->second;
+    }
     void check_lengths();
     void check_league();
     void check_tslots();
@@ -109,8 +125,9 @@ private:
     std::map<std::string, Contents> files_;
     std::vector<Finding> findings_;
     std::array<std::vector<std::string>, max_tslots + 1> named_by_{};  // places naming each
-    std::map<int, int> roster_of_;     // pindex to the first tslot whose roster holds him
-    std::map<int64_t, int> rostered_;  // every number a roster names, to its first tslot
+    std::map<int, std::string> league_of_;  // tslot to the league of its first place
+    std::map<int, int> roster_of_;          // pindex to the first tslot whose roster holds him
+    std::map<int64_t, int> rostered_;       // every number a roster names, to its first tslot
     int64_t players_ = 0;
     // LEAGUE holds every place: a tslot no place names may be given back. A short or
     // missing LEAGUE has lost places that may name any tslot.
@@ -279,6 +296,7 @@ void Checker::check_league() {
                             pw + ": tslot " + std::to_string(place.tslot()) +
                                 " is used twice (also by " + names.front() + ")");
                     names.push_back(pw);
+                    if (names.size() == 1) league_of_[place.tslot()] = league_label(league, l);
                 }
             }
             if (conf.exists() && conf.division_count() <= divisions_per_conference)
@@ -350,7 +368,12 @@ void Checker::check_team(int tslot, TeamRecord team) {
             players_sound = false;
         } else if (auto [it, fresh] = roster_of_.emplace(p, tslot); !fresh) {
             // Duplicated teams share their players.
-            const std::string other = team_display_name(record_of(it->second));
+            // Teams of several leagues may share a name: the league tells them apart.
+            std::string other = team_display_name(record_of(it->second));
+            const std::string other_league = league_of(it->second), own_league = league_of(tslot);
+            if (!other.empty() && other_league != own_league && !other_league.empty())
+                other += " of " + other_league +
+                         (own_league.empty() ? "" : "; this team is of " + own_league);
             note_team(tslot, at + ", who is also on the roster of tslot " +
                                  std::to_string(it->second) +
                                  (other.empty() ? "" : " (" + other + ")"));

@@ -1,4 +1,5 @@
 // teamdisk-util report as a user runs it.
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <string>
@@ -30,6 +31,16 @@ TEST(TeamdiskUtilReport, WritesTheSiteAndLeavesTheDiskAsItWas) {
     const auto site = contents(out);
     for (const char* name : {"index.html", "pool.html", "report.css", "team-1.html"})
         EXPECT_EQ(site.count(name), 1u) << name;
+    // Every player has a page, the free agents too.
+    int rostered = 0, agents = 0;
+    ASSERT_EQ(std::sscanf(r.output.c_str(), "report of 32 teams, %d rostered players and %d free",
+                          &rostered, &agents),
+              2)
+        << r.output;
+    EXPECT_GT(agents, 0);
+    size_t player_pages = 0;
+    for (const auto& [name, text] : site) player_pages += name.rfind("player-", 0) == 0;
+    EXPECT_EQ(player_pages, static_cast<size_t>(rostered + agents));
     EXPECT_EQ(contents(disk), before) << "the report only reads the disk";
 
     // Run again, OUT named with a trailing slash: the earlier report is replaced by the

@@ -15,6 +15,7 @@
 #include "disk/team_slots.h"
 #include "draft/draft_screen.h"
 #include "league/team_picker.h"
+#include "platform/dos.h"
 #include "report/html_text.h"
 #include "support/disk_builder.h"
 #include "support/draft_disk.h"
@@ -31,9 +32,9 @@ namespace fs = std::filesystem;
 // The draft tests' disk: the Boise Bats (7-3-1) with ADAMS, BAKER and CLARK on places
 // 1-3. ADAMS has a card with every kind of figure: a RUN/PASS/KICK row, rushing and
 // passing records, sacks, and a slot in the Standard Offense.
-struct ReportDisk {
+struct CardDisk {
     DraftDisk disk;
-    explicit ReportDisk(Session& s) : disk(s, {2, 4, 5}) {
+    explicit CardDisk(Session& s) : disk(s, {2, 4, 5}) {
         TestPlayer& adams = disk.players.at(1);
         adams.number = 42;
         adams.injury = -2;
@@ -118,7 +119,7 @@ RunResult card_of_place_1(Session& s, bool stats_page) {
 
 TEST(ReportSite, StandingsAreThoseOfThePicker) {
     Session s;
-    ReportDisk d(s);
+    CardDisk d(s);
     const std::string index = report_files().at("index.html");
     s.run([] {
         load_league_table();
@@ -140,7 +141,7 @@ TEST(ReportSite, StandingsAreThoseOfThePicker) {
 
 TEST(ReportSite, ARosterRowAndThePlayerPageShowWhatTheCardShows) {
     Session s;
-    ReportDisk d(s);
+    CardDisk d(s);
     ASSERT_EQ(card_of_place_1(s, false).outcome, Outcome::script_ended);
     const auto files = report_files();
     const std::string positions = spaced(words(s.text(7, 15, 25)));
@@ -176,7 +177,7 @@ TEST(ReportSite, ARosterRowAndThePlayerPageShowWhatTheCardShows) {
 
 TEST(ReportSite, StatisticsBlocksHoldTheFiguresOfTheStatsPage) {
     Session s;
-    ReportDisk d(s);
+    CardDisk d(s);
     ASSERT_EQ(card_of_place_1(s, true).outcome, Outcome::script_ended);
     const std::string page = report_files().at("player-2.html");
     // Rushing on rows 6-7, passing on 9-10, sacks on 12-13; the label is 22 wide.
@@ -209,7 +210,7 @@ TEST(ReportSite, StatisticsBlocksHoldTheFiguresOfTheStatsPage) {
 
 TEST(ReportSite, DepthChartSlotsAreThoseOfTheUnitEditor) {
     Session s;
-    ReportDisk d(s);
+    CardDisk d(s);
     const std::string team = report_files().at("team-1.html");
     push(s, pick_first_team());
     s.keys({"A"});
@@ -233,7 +234,7 @@ TEST(ReportSite, DepthChartSlotsAreThoseOfTheUnitEditor) {
 
 TEST(ReportSite, HostileNamesAreEscapedAndFileNamesComeFromNumbers) {
     Session s;
-    ReportDisk d(s);
+    CardDisk d(s);
     TestPlayer& adams = d.disk.players.at(1);
     adams.last = "<script>&x";
     adams.first = "J\x81'\"";  // u with diaeresis in code page 437
@@ -263,15 +264,23 @@ TEST(ReportSite, HostileNamesAreEscapedAndFileNamesComeFromNumbers) {
     EXPECT_EQ(html_text(std::string("AB\0CD", 5)), "AB") << "a name ends at a NUL, as on the card";
 }
 
-TEST(ReportSite, ThePoolListsTheFreeAgentsInTheOrderOfTheSortIndex) {
+TEST(ReportSite, ThePoolListsTheFreeAgentsInTheOrderOfTheSortIndexEachWithAPage) {
     Session s;
-    ReportDisk d(s);
-    const std::string pool = report_files().at("pool.html");
+    CardDisk d(s);
+    const auto files = report_files();
+    const std::string& pool = files.at("pool.html");
     std::vector<std::string> names;
-    static const std::regex row("<tr><td>([^<]*)</td>");
+    static const std::regex row("<tr><td><a href=\"(player-([0-9]+)\\.html)\">([^<]*)</a></td>");
     for (auto it = std::sregex_iterator(pool.begin(), pool.end(), row);
-         it != std::sregex_iterator(); ++it)
-        names.push_back((*it)[1].str());
+         it != std::sregex_iterator(); ++it) {
+        names.push_back((*it)[3].str());
+        SCOPED_TRACE((*it)[1].str());
+        ASSERT_EQ(files.count((*it)[1].str()), 1u);
+        const std::string& page = files.at((*it)[1].str());
+        EXPECT_NE(page.find("</h1>"), std::string::npos);
+        EXPECT_NE(page.find(names.back() + "</h1>"), std::string::npos);
+        EXPECT_NE(page.find("A free agent, on no team's roster"), std::string::npos);
+    }
     std::vector<std::string> expected;
     for (const int pindex : alphabetical_pindexes()) {
         if (pindex == 2 || pindex == 4 || pindex == 5) continue;  // on the roster
@@ -279,7 +288,7 @@ TEST(ReportSite, ThePoolListsTheFreeAgentsInTheOrderOfTheSortIndex) {
         expected.push_back(p.first + " " + p.last);
     }
     EXPECT_EQ(names, expected);
-    EXPECT_NE(pool.find("<svg class=\"chart\""), std::string::npos);
+    EXPECT_NE(pool.find("<figure class=\"chart\""), std::string::npos);
 }
 
 TEST(ReportSite, ADamagedDiskIsNamedBeforeAnythingIsBuilt) {
@@ -298,7 +307,7 @@ TEST(ReportSite, ADamagedDiskIsNamedBeforeAnythingIsBuilt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.base);
         Session s;
-        ReportDisk d(s);
+        CardDisk d(s);
         EXPECT_EQ(report_blocker(), "");
         if (c.size == 0) {
             fs::remove(s.path(c.base));
@@ -321,7 +330,7 @@ TEST(ReportSite, ADamagedDiskNeverBreaksAPage) {
     for (int run = 0; run < 60; ++run) {
         SCOPED_TRACE(run);
         Session s;
-        ReportDisk d(s);
+        CardDisk d(s);
         for (int hit = 0; hit < 1 + run % 4; ++hit) {
             const std::string base = bases[rng() % std::size(bases)];
             std::vector<uint8_t> bytes = s.file(base);
@@ -348,7 +357,7 @@ std::string read_text(const fs::path& p) {
 
 TEST(ReportSite, OutIsMadeReplacedWholeOrRefused) {
     Session s;
-    ReportDisk d(s);
+    CardDisk d(s);
     const ReportSite site = build_report();
     TempDir t;
     const fs::path out = t.path / "site";
@@ -384,6 +393,218 @@ TEST(ReportSite, OutIsMadeReplacedWholeOrRefused) {
     std::ofstream(file) << "x";
     EXPECT_FALSE(write_report(site, file, error));
     EXPECT_EQ(error, file.string() + " is not a directory");
+}
+
+// Two leagues, each with a "Boise Bats": Alpha's (tslot 1) holds players 2, 4 and 5, and
+// beside it an empty team; Beta's (tslot 3) holds player 2 as well, and player 7.
+struct TwoLeagues {
+    std::vector<TestPlayer> players = draft_pool();
+    explicit TwoLeagues(Session& s) {
+        DiskBuilder b;
+        b.league(1, "Alpha").conference(1, 1, "East").division(1, 1, 1, "North");
+        b.league(2, "Beta").conference(2, 1, "West").division(2, 1, 1, "South");
+        const int alpha = b.team(1, 1, 1, "Boise", "Bats");
+        b.team(1, 1, 1, "Empty", "Hands");
+        const int beta = b.team(2, 1, 1, "Boise", "Bats");
+        auto roster = [&](int tslot, const std::vector<int>& pindexes) {
+            const size_t record = team_record_at(tslot);
+            b.teams_bytes[record + 33] = static_cast<uint8_t>(pindexes.size());
+            for (size_t k = 0; k < pindexes.size(); ++k)
+                b.teams_bytes[record + 426 + 2 * k] = static_cast<uint8_t>(pindexes[k]);
+        };
+        roster(alpha, {2, 4, 5});
+        roster(beta, {7, 2});
+        b.write(s);
+        write_players(s, players);
+        s.write_file("SRT_ALP", index_bytes(alphabetical_pindexes()));
+    }
+};
+
+// The figures of a bar's note: "4.0 (league 3.5)" gives {"4.0", "3.5"}.
+std::vector<std::string> chart_notes(const std::string& page) {
+    std::vector<std::string> notes;
+    static const std::regex note("<div class=\"note\">([-0-9.]+) \\(league ([-0-9.]+)\\)</div>");
+    for (auto it = std::sregex_iterator(page.begin(), page.end(), note);
+         it != std::sregex_iterator(); ++it)
+        notes.push_back((*it)[1].str() + "/" + (*it)[2].str());
+    return notes;
+}
+
+TEST(ReportSite, TheLeagueAverageIsOverTheTeamsOfTheOwnLeagueThatHavePlayers) {
+    Session s;
+    TwoLeagues d(s);
+    const auto files = report_files();
+    // Each league has one team with players: its average is that team's own strength,
+    // neither lowered by the empty team nor mixed with the other league's.
+    for (const char* page : {"team-1.html", "team-3.html"}) {
+        SCOPED_TRACE(page);
+        const std::vector<std::string> notes = chart_notes(files.at(page));
+        ASSERT_EQ(notes.size(), 8u) << files.at(page);
+        for (const std::string& n : notes)
+            EXPECT_EQ(n.substr(0, n.find('/')), n.substr(n.find('/') + 1));
+    }
+    EXPECT_NE(chart_notes(files.at("team-1.html")), chart_notes(files.at("team-3.html")))
+        << "the two rosters differ, so must their strengths";
+    EXPECT_NE(files.at("team-1.html")
+                  .find("The league average is the mean over the 1 team of Alpha with players "
+                        "on its roster; a team without players is not counted."),
+              std::string::npos);
+    // The empty team is measured against its league, and shows no strength of its own.
+    const std::vector<std::string> empty = chart_notes(files.at("team-2.html"));
+    ASSERT_EQ(empty.size(), 8u);
+    for (size_t g = 0; g < empty.size(); ++g)
+        EXPECT_EQ(empty[g], "0.0/" + chart_notes(files.at("team-1.html"))[g].substr(4));
+}
+
+TEST(ReportSite, APlayerOnTeamsOfSeveralLeaguesNamesEachLeague) {
+    Session s;
+    TwoLeagues d(s);
+    const auto files = report_files();
+    EXPECT_NE(files.at("player-2.html")
+                  .find("On the roster of <a href=\"team-1.html\">Boise Bats</a> (Alpha), <a "
+                        "href=\"team-3.html\">Boise Bats</a> (Beta)</p>"),
+              std::string::npos)
+        << files.at("player-2.html");
+    EXPECT_NE(files.at("player-7.html")
+                  .find("On the roster of <a href=\"team-3.html\">Boise Bats</a></p>"),
+              std::string::npos)
+        << "a player of one league's teams needs no league named";
+}
+
+// Sets byte 0 (the roster place) and byte 1 (the entry) of a unit slot of the team.
+void set_slot(Session& s, int tslot, int unit, int slot, int place, int entry) {
+    std::vector<uint8_t> teams = s.file("TEAMS");
+    const size_t at = team_record_at(tslot) + 44 + 26 * (slot - 1) + 2 * (unit - 1);
+    teams[at] = static_cast<uint8_t>(place);
+    teams[at + 1] = static_cast<uint8_t>(entry);
+    s.write_file("TEAMS", teams);
+}
+
+TEST(ReportSite, ASlotShowsWhatQualifiedItsPlayer) {
+    Session s;
+    CardDisk d(s);
+    // Place 2 (BAKER) becomes a kicker: no position entries, two specialties.
+    TestPlayer& kicker = d.disk.players.at(3);
+    kicker.positions = {};
+    kicker.specialties = {{7, 2}, {1, 0}};
+    write_players(s, d.disk.players);
+    const struct {
+        int unit, slot, place, entry;
+        const char* position;
+    } cases[] = {
+        {9, 11, 2, 1, "TB-K KO"},   // the kickoff unit's K
+        {10, 11, 2, 1, "TB-K KO"},  // the punting unit's P
+        {9, 1, 1, 1, "TE2"},        // a player with positions, in a special-teams unit
+        {1, 7, 1, 2, "QB2"},        // the entry the slot names, not the first
+        {1, 8, 2, 1, ""},           // an entry the player does not have names no rating
+    };
+    for (const auto& c : cases) set_slot(s, d.disk.tslot, c.unit, c.slot, c.place, c.entry);
+    const std::string team = report_files().at("team-1.html");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.unit) + "/" + std::to_string(c.slot));
+        const std::string from =
+            std::string("<caption>") + static_cast<char>('A' + c.unit - 1) + ") ";
+        const std::vector<std::string> row =
+            row_cells(team, "<td class=\"n\">" + std::to_string(c.slot) + "</td>", from);
+        ASSERT_EQ(row.size(), 5u);
+        EXPECT_EQ(row[4], c.position);
+    }
+}
+
+TEST(ReportSite, EveryPageIsDescribedHasAnIconAndItsScrollBoxesAreReachable) {
+    Session s;
+    CardDisk d(s);
+    static const std::regex box_open("<div class=\"scroll\"[^>]*>");
+    static const std::regex reachable(
+        "<div class=\"scroll\" tabindex=\"0\" role=\"region\" aria-label=\"[^\"]+\">");
+    for (const auto& [name, text] : report_files()) {
+        if (name == "report.css") continue;
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(std::regex_search(
+            text, std::regex("<meta name=\"description\" content=\"[^\"]{20,}\">")));
+        EXPECT_NE(text.find("<link rel=\"icon\" href=\"data:image/svg+xml,"), std::string::npos);
+        int boxes = 0;
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), box_open);
+             it != std::sregex_iterator(); ++it, ++boxes)
+            EXPECT_TRUE(std::regex_match(it->str(), reachable)) << it->str();
+        if (name != "index.html") {
+            EXPECT_GT(boxes, 0);
+        }
+    }
+}
+
+TEST(ReportSite, EachFileIsReadOnceWhateverThePlayers) {
+    auto reads_of_report = [](size_t extra_players) {
+        Session s;
+        CardDisk d(s);
+        std::vector<TestPlayer> players = d.disk.players;
+        for (size_t i = 0; i < extra_players; ++i) players.push_back(players[i % players.size()]);
+        write_players(s, players);
+        std::vector<uint8_t> teams = s.file("TEAMS");
+        const size_t record = team_record_at(d.disk.tslot);
+        teams[record + 33] = static_cast<uint8_t>(3 + extra_players);
+        for (size_t k = 0; k < extra_players; ++k)
+            teams[record + 426 + 2 * (3 + k)] = static_cast<uint8_t>(31 + k);
+        s.write_file("TEAMS", teams);
+        const int before = write_fault.reads;
+        const ReportSite site = build_report();
+        EXPECT_EQ(site.players, static_cast<int>(3 + extra_players));
+        return write_fault.reads - before;
+    };
+    const int few = reads_of_report(0);
+    EXPECT_EQ(reads_of_report(40), few) << "a player more costs no read more";
+}
+
+// A page maker of a test: a page, a section of each team page and a link.
+void test_pages(const ReportDisk& disk, std::vector<ReportPage>& out) {
+    // What it was given of its files: SEASON's length, and whether LOG is there.
+    const auto season = disk.files.find("SEASON");
+    const std::string held =
+        (season == disk.files.end() ? "no SEASON"
+                                    : std::to_string(season->second.size()) + " bytes of SEASON") +
+        (disk.files.count("LOG") ? ", a LOG" : ", no LOG");
+    out.push_back({"games.html", report_page(disk, {"Games", "The games of the test.",
+                                                    "<h1>Games</h1>\n<p>" + held + "</p>\n"})});
+    out.push_back({"index.html", "taken"});       // a name of the site's own
+    out.push_back({"../games.html", "outside"});  // no name of a page
+    out.push_back({"team-7.html", "taken"});
+}
+std::string test_section(const ReportDisk&, const ReportTeam& team) {
+    return "<h2>Games of " + team.name + "</h2>\n";
+}
+const ReportPageMaker test_maker = {
+    test_pages, test_section, "games.html", "Games", {"SEASON", "LOG"}};
+
+TEST(ReportSite, AMakerAddsItsPageItsTeamSectionAndItsLink) {
+    Session s;
+    CardDisk d(s);
+    s.write_file("SEASON", std::vector<uint8_t>(7, 1));
+    const ReportSite site = build_report({&test_maker});
+    std::map<std::string, std::string> files(site.files.begin(), site.files.end());
+    ASSERT_EQ(files.count("games.html"), 1u);
+    EXPECT_NE(files.at("games.html").find("<h1>Games</h1>\n<p>7 bytes of SEASON, no LOG</p>"),
+              std::string::npos)
+        << files.at("games.html");
+    EXPECT_EQ(files.count("../games.html") + files.count("team-7.html"), 0u);
+    EXPECT_NE(files.at("index.html"), "taken");
+    for (const auto& [name, text] : files) {
+        if (name == "report.css") continue;
+        EXPECT_NE(
+            text.find("<a href=\"pool.html\">Free agents</a> <a href=\"games.html\">Games</a>"),
+            std::string::npos)
+            << name;
+    }
+    const std::string& team = files.at("team-1.html");
+    EXPECT_GT(team.find("<h2>Games of Boise Bats</h2>"), team.find("<h2>Strength by position"));
+    // Without the maker, nothing of it.
+    EXPECT_EQ(report_files().count("games.html"), 0u);
+
+    // A report with the maker's page is an earlier report the next one replaces.
+    TempDir t;
+    std::string error;
+    ASSERT_TRUE(write_report(site, t.path / "site", error)) << error;
+    EXPECT_TRUE(write_report(build_report({}), t.path / "site", error)) << error;
+    EXPECT_FALSE(fs::exists(t.path / "site" / "games.html"));
 }
 
 }  // namespace

@@ -181,6 +181,61 @@ TEST(DiskCheck, EachDefectGivesItsFinding) {
     }
 }
 
+// Teams of several leagues may share a name: a player on the rosters of two leagues'
+// teams is noted with each league, one of the same league's with none.
+TEST(DiskCheck, APlayerOnTeamsOfTwoLeaguesIsNotedWithTheLeagues) {
+    Session s;
+    make_demo(s);
+    int moved = 0;
+    std::string alpha;
+    edit(s, "LEAGUE", [&](auto& b) {
+        // The last place of league 1's first division becomes the one place of league 2.
+        td::Division division(&b[td::division_offset(0, 0, 0)]);
+        const int p = division.team_count() - 1;
+        moved = td::TeamPlace(&b[td::team_place_offset(0, 0, 0, p)]).tslot();
+        std::copy_n(&b[td::team_place_offset(0, 0, 0, p)], td::team_place_size,
+                    &b[td::team_place_offset(1, 0, 0, 0)]);
+        std::fill_n(&b[td::team_place_offset(0, 0, 0, p)], td::team_place_size, 0);
+        division.set_team_count(p);
+        alpha = std::string(td::League(&b[0]).name());
+        td::League beta(&b[td::league_entry_size]);
+        beta.set_exists(true);
+        beta.set_name("Beta");
+        beta.set_conference_count(1);
+        td::Conference west(&b[td::conference_offset(1, 0)]);
+        west.set_exists(true);
+        west.set_name("West");
+        west.set_division_count(1);
+        td::Division south(&b[td::division_offset(1, 0, 0)]);
+        south.set_exists(true);
+        south.set_name("South");
+        south.set_team_count(1);
+    });
+    ASSERT_GT(moved, 2);
+    edit(s, "TEAMS", [&](auto& b) {
+        std::copy_n(&b[team(1) + 426], 2, &b[team(moved) + 426]);
+        std::copy_n(&b[team(1) + 426], 2, &b[team(2) + 426]);
+    });
+    std::vector<td::Finding> found;
+    s.run([&] { found = td::check_disk(); });
+    std::map<int64_t, std::string> notes;
+    for (const td::Finding& f : found)
+        if (f.severity == td::Severity::note &&
+            f.message.find("also on the roster of tslot 1") != std::string::npos)
+            notes[*f.record] = f.message;
+    ASSERT_EQ(notes.size(), 2u);
+    const std::string first = td::team_display_name([&] {
+        td::TeamRecord r;
+        const std::vector<uint8_t> teams = s.file("TEAMS");
+        std::copy_n(teams.begin(), 514, r.bytes.begin());
+        return r;
+    }());
+    EXPECT_NE(notes[moved].find("(" + first + " of " + alpha + "; this team is of Beta)"),
+              std::string::npos)
+        << notes[moved];
+    EXPECT_NE(notes[2].find("(" + first + ")"), std::string::npos) << notes[2];
+}
+
 TEST(DiskCheck, DemoAndBlankDisksAreSound) {
     Session blank;
     std::vector<td::Finding> found;
