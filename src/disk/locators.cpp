@@ -206,7 +206,8 @@ DiskFile rebuild_locators(const std::string& full_name, Access access) {
         table.shrink_to_fit();
         return kept_in_memory(full_name);
     }
-    rewrite_disk_file_named(full_name, table, " Could not FINISH LOCATERS file ");
+    if (!file_is(full_name, table))
+        rewrite_disk_file_named(full_name, table, " Could not FINISH LOCATERS file ");
     table.clear();
     table.shrink_to_fit();
     return open_disk_file_named(full_name, access);
