@@ -46,8 +46,7 @@ TEST(TerminalWriteProtected, AReadOnlyDiskIsLookedAtAndAChangeIsRefusedBeforeItI
     Terminal term(o);
     ASSERT_TRUE(term.wait_text(15, 35, "Version 1.0")) << term.dump();
     EXPECT_EQ(term.text(1, 1, 80),
-              "This team disk is write-protected: you can look, not change" +
-                  std::string(21, ' '))
+              "This team disk is write-protected: you can look, not change" + std::string(21, ' '))
         << term.dump();
     EXPECT_TRUE(term.colours(1, 1, 59, 15, 0));
     term.send(" ");

@@ -68,16 +68,18 @@ TEST(NothingChanged, LeavingAScreenWithoutAChangeWritesAndFlushesNothing) {
         std::initializer_list<KeyItem> keys;
     } cases[] = {
         {"draft screen, looked at and left", draft_players, {Enter, Enter, Enter, Esc}},
-        {"draft screen, cards and sorts", draft_players,
+        {"draft screen, cards and sorts",
+         draft_players,
          {Enter, Enter, Enter, "D", "T", Esc, "S", "2", Down, "T", Esc}},
         // A removal batch of an empty place settles a roster that did not move.
-        {"draft screen, a batch that moves nothing", draft_players,
+        {"draft screen, a batch that moves nothing",
+         draft_players,
          {Enter, Enter, Enter, "R", "4", "4", Enter, Esc}},
         {"units, looked at and left", unit_editor, {Enter, Enter, Enter, "A", Down, "U", Esc}},
-        {"team list, standings typed as they were", create_teams_and_leagues,
+        {"team list, standings typed as they were",
+         create_teams_and_leagues,
          {Enter, Enter, Enter, "W", Enter, "L", Enter, Esc, Esc, Esc, Esc}},
-        {"league editor, a name entered as it was", create_teams_and_leagues,
-         {"R", Enter, Esc}},
+        {"league editor, a name entered as it was", create_teams_and_leagues, {"R", Enter, Esc}},
     };
     for (const auto& c : cases) {
         Session s;
