@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace td::util {
 
@@ -46,6 +47,13 @@ std::string interrupted_change_error(const std::string& directory);
 // For the commands that only read: a disk with an interrupted change is not what it was
 // nor what it was to be, so they end there (status 1) with interrupted_change_error.
 void refuse_interrupted_change(const std::string& directory);
+
+// "teamdisk-util: DIR: REFUSAL; nothing was written", with its newline, for a refusal such as
+// "NAME is write-protected".
+std::string write_protected_line(const std::string& directory, const std::string& refusal);
+// Inside run_on_disk, before a change: true, with that line on standard error, when a data
+// file of the base names (or the disk's directory) may not be written.
+bool refuse_write_protected(const std::string& directory, const std::vector<std::string>& bases);
 
 // Makes the directory (when it does not exist) a blank team disk of the number; 0, or 1
 // with a message on standard error, refusing a directory that already holds a disk.

@@ -2,9 +2,11 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "commands.h"
 #include "disk/index_rebuild.h"
+#include "platform/program_end.h"
 
 namespace td::util {
 
@@ -20,8 +22,15 @@ void add_rebuild_indexes_command(CLI::App& app) {
         "disk.");
     cmd->add_option("DIR", *directory, "the team disk's directory")->required();
     cmd->callback([directory] {
-        exit_status = with_disk_locked(
-            *directory, [&] { return run_on_disk(*directory, [] { rebuild_sort_indexes(); }); });
+        exit_status = with_disk_locked(*directory, [&] {
+            return run_on_disk(*directory, [&] {
+                // Refused whole before the first index is rewritten.
+                std::vector<std::string> bases;
+                for (const RebuildList& list : rebuild_lists) bases.push_back(list.base);
+                if (refuse_write_protected(*directory, bases)) end_program(1);
+                rebuild_sort_indexes();
+            });
+        });
         if (exit_status == 0) std::printf("sort indexes of %s rebuilt\n", directory->c_str());
     });
 }

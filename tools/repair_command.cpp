@@ -4,6 +4,8 @@
 #include <string>
 
 #include "commands.h"
+#include "disk/disk_files.h"
+#include "platform/program_end.h"
 #include "upkeep/disk_repair.h"
 
 namespace td::util {
@@ -26,6 +28,11 @@ void add_repair_command(CLI::App& app) {
         bool left = false;
         exit_status = with_disk_locked(*directory, [&] {
             return run_on_disk(*directory, [&] {
+                // A disk that takes no file at all can have nothing mended: refused, rather
+                // than reported as needing nothing.
+                if (disk_write_protected() &&
+                    refuse_write_protected(*directory, {"TSLOTS", "TEAMS", "LOCATORS"}))
+                    end_program(1);
                 const RepairReport report = repair_disk();
                 for (const std::string& line : report.done) std::printf("%s\n", line.c_str());
                 if (report.done.empty()) std::printf("nothing to mend\n");

@@ -119,6 +119,37 @@ bool recover_disk(const std::string& directory) {
     return false;
 }
 
+namespace {
+
+// The disk a command works on, for the words of its refusals.
+std::string working_directory;
+
+// A refusal to write names the disk and says that nothing was written (a change is refused
+// before it starts, or undone whole); other fatal messages go as they are.
+std::string command_line_wording(const char* message) {
+    std::string text(message);
+    const size_t first = text.find_first_not_of(" \n");
+    const size_t last = text.find_last_not_of(" \n");
+    text = first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+    if (text.ends_with(" is write-protected")) return write_protected_line(working_directory, text);
+    std::string as_is(message);
+    if (!as_is.empty() && as_is.back() != '\n') as_is += '\n';
+    return as_is;
+}
+
+}  // namespace
+
+std::string write_protected_line(const std::string& directory, const std::string& refusal) {
+    return "teamdisk-util: " + directory + ": " + refusal + "; nothing was written\n";
+}
+
+bool refuse_write_protected(const std::string& directory, const std::vector<std::string>& bases) {
+    const std::string name = write_protected_file(bases);
+    if (name.empty()) return false;
+    std::fputs(write_protected_line(directory, name + " is write-protected").c_str(), stderr);
+    return true;
+}
+
 int run_on_disk(const std::string& directory, const std::function<void()>& work) {
     if (!holds_team_disk(directory)) {
         std::fprintf(stderr, "teamdisk-util: %s holds no team disk (no TEAMDISK file)\n",
@@ -136,11 +167,14 @@ int run_on_disk(const std::string& directory, const std::function<void()>& work)
     // unchanged since it was read.
     const KeepDiskNumber keep;
     int status = 0;
+    working_directory = directory;
+    fatal_error_wording = command_line_wording;
     try {
         work();
     } catch (const ProgramEnd& end) {
         status = end.status;
     }
+    fatal_error_wording = nullptr;
     std::filesystem::current_path(back, ec);
     return status;
 }

@@ -1,6 +1,7 @@
 #include "disk/disk_files.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -19,6 +20,7 @@
 namespace td {
 
 char message_buffer[message_buffer_size];
+std::string (*fatal_error_wording)(const char* message) = nullptr;
 
 const char* format_message(const char* format, ...) {
     va_list args;
@@ -259,6 +261,54 @@ void DiskFile::write_record(int64_t n, const void* buffer, size_t record_size) {
     write_at((n - 1) * static_cast<int64_t>(record_size), buffer, record_size);
 }
 
+bool file_holds(const std::string& name, int64_t offset, const void* bytes, size_t count) {
+    File file = dos::open_existing(name, false);
+    if (!file.is_open() || offset < 0 || file.size() < offset + static_cast<int64_t>(count) ||
+        !file.seek(offset))
+        return false;
+    std::vector<uint8_t> held(count);
+    return file.read(held.data(), count) == static_cast<int64_t>(count) &&
+           std::equal(held.begin(), held.end(), static_cast<const uint8_t*>(bytes));
+}
+
+bool file_is(const std::string& name, const std::vector<uint8_t>& bytes) {
+    File file = dos::open_existing(name, false);
+    return file.is_open() && file.size() == static_cast<int64_t>(bytes.size()) &&
+           (bytes.empty() || file_holds(name, 0, bytes.data(), bytes.size()));
+}
+
+bool disk_write_protected() {
+    struct stat st {};
+    if (stat(".", &st) != 0) return false;
+    return (st.st_mode & 0222) == 0 ||
+           (access(".", W_OK) != 0 && (errno == EACCES || errno == EROFS || errno == EPERM));
+}
+
+std::string write_protected_file(const std::vector<std::string>& bases) {
+    for (const std::string& base : bases) {
+        const std::string name = disk_file_name(base.c_str());
+        dos::FileError error = dos::FileError::none;
+        if (!dos::open_existing(name, true, &error).is_open() &&
+            error == dos::FileError::write_protected)
+            return dos::find_file(name).value_or(name);
+    }
+    if (!bases.empty() && disk_write_protected()) return disk_file_name(bases.front().c_str());
+    return {};
+}
+
+std::string change_refusal(std::initializer_list<const char*> bases) {
+    const std::string name =
+        write_protected_file(std::vector<std::string>(bases.begin(), bases.end()));
+    return name.empty() ? name : " " + name + " is write-protected ";
+}
+
+bool refuse_change(std::initializer_list<const char*> bases) {
+    const std::string refusal = change_refusal(bases);
+    if (refusal.empty()) return false;
+    message_box(refusal.c_str());
+    return true;
+}
+
 void fatal_error(const char* message) {
     set_colour(15, 1);
     const int window = open_window(10, 15, 20, 65);
@@ -266,6 +316,10 @@ void fatal_error(const char* message) {
     // Standard error keeps the message as it is; the window breaks it between words.
     window_print(window, fit_words(message, error_window_width).c_str());
     present_last();
+    if (fatal_error_wording) {
+        report_to_stderr(fatal_error_wording(message));
+        end_program(1);
+    }
     report_to_stderr(message);
     if (message[0] && message[std::char_traits<char>::length(message) - 1] != '\n')
         report_to_stderr("\n");

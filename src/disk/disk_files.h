@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,25 @@ void rewrite_disk_file_named(const std::string& name, const std::vector<uint8_t>
 bool read_whole_file(const std::string& name, std::vector<uint8_t>& bytes,
                      dos::FileError* error = nullptr, size_t most_bytes = SIZE_MAX);
 
+// True when the named file holds exactly these bytes at the offset (read only, never ending
+// the program): a save that would write them again writes nothing.
+bool file_holds(const std::string& name, int64_t offset, const void* bytes, size_t count);
+// True when the named file is these bytes and no more.
+bool file_is(const std::string& name, const std::vector<uint8_t>& bytes);
+
+// The name of the first of the data files of the base names that may not be written, or of
+// the first of them when the team disk's directory takes no new file (as a change's journal
+// and a whole-file rewrite need); empty when they all may be written.
+std::string write_protected_file(const std::vector<std::string>& bases);
+// The same as " NAME is write-protected ", for refusing a change before the user types it;
+// empty when the change can be made.
+std::string change_refusal(std::initializer_list<const char*> bases);
+// The same refusal shown in a message box (the screen goes on when it is closed); false, with
+// nothing shown, when the change can be made.
+bool refuse_change(std::initializer_list<const char*> bases);
+// True when the team disk's directory takes no new file: no change can be made on it.
+bool disk_write_protected();
+
 // The buffer in which a message with a number or name is formatted for fatal_error or
 // message_box; a longer text is cut.
 constexpr int message_buffer_size = 100;
@@ -107,5 +127,8 @@ const char* format_message(const char* format, ...) __attribute__((format(printf
 
 // Shows the message in a white-on-blue window and ends the program with status 1.
 [[noreturn]] void fatal_error(const char* message);
+// Set by a command-line tool, whose user sees no window: the words fatal_error writes on
+// standard error for the message. Unset, the message is written as it is.
+extern std::string (*fatal_error_wording)(const char* message);
 
 }  // namespace td

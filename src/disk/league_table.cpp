@@ -101,7 +101,10 @@ void load_league_table() {
 
 void save_league_table() {
     const auto& table = league_state.league_table;
-    rewrite_disk_file("LEAGUE", std::vector<uint8_t>(table.begin(), table.end()));
+    std::vector<uint8_t> bytes(table.begin(), table.end());
+    // Leaving a list without a change rewrites nothing (and may, on a write-protected disk).
+    if (file_is(disk_file_name("LEAGUE"), bytes)) return;
+    rewrite_disk_file("LEAGUE", bytes);
 }
 
 int32_t standing_key(int won, int lost, int tied) {

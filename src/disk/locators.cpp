@@ -2,12 +2,10 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstring>
 
 #include "disk/league_table.h"
@@ -62,14 +60,6 @@ int locator_band(int total) {
 }
 
 namespace {
-
-// True when the directory takes no new file.
-bool directory_write_protected() {
-    struct stat st {};
-    if (stat(".", &st) != 0) return false;
-    return (st.st_mode & 0222) == 0 ||
-           (access(".", W_OK) != 0 && (errno == EACCES || errno == EROFS || errno == EPERM));
-}
 
 // The table as a file in memory, for reading like the file it stands for.
 DiskFile table_in_memory(const std::string& name, const std::vector<uint8_t>& table) {
@@ -200,13 +190,14 @@ DiskFile rebuild_locators(const std::string& full_name, Access access) {
         fill_locator();
     }
 
-    if (access == Access::read && directory_write_protected()) {
+    if (access == Access::read && disk_write_protected()) {
         locator_state.in_memory = std::move(table_in_memory(full_name, table).file());
         table.clear();
         table.shrink_to_fit();
         return kept_in_memory(full_name);
     }
-    rewrite_disk_file_named(full_name, table, " Could not FINISH LOCATERS file ");
+    if (!file_is(full_name, table))
+        rewrite_disk_file_named(full_name, table, " Could not FINISH LOCATERS file ");
     table.clear();
     table.shrink_to_fit();
     return open_disk_file_named(full_name, access);

@@ -25,12 +25,20 @@ void load_team(int tslot) {
         current_team() = record;
 }
 
+bool team_saved() {
+    const int tslot = current_team().tslot();
+    return tslot >= 1 && tslot <= max_tslots &&
+           file_holds(disk_file_name("TEAMS"), team_offset(tslot), current_team().bytes.data(),
+                      team_record_size);
+}
+
 void save_team() {
     const int tslot = current_team().tslot();
     // A record without its own tslot has no place in TEAMS; writing it at (0 - 1) x 514
     // would land before the start of the file.
     if (tslot < 1 || tslot > max_tslots)
         fatal_error(format_message(" save_team: team record has no tslot (%d) ", tslot));
+    if (team_saved()) return;
     DiskFile file = open_disk_file("TEAMS");
     file.write_at(team_offset(tslot), current_team().bytes.data(), team_record_size);
 }

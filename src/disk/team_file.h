@@ -19,7 +19,10 @@ inline TeamRecord& current_team() {
 // Reads the record of the tslot from TEAMS as the current team record; a record the
 // file does not hold leaves it as it was.
 void load_team(int tslot);
-// Writes the current team record back at its own tslot.
+// True when TEAMS holds the current team record, byte for byte, at its own tslot: saving it
+// would change nothing.
+bool team_saved();
+// Writes the current team record back at its own tslot; nothing when TEAMS holds it already.
 void save_team();
 
 }  // namespace td

@@ -122,7 +122,9 @@ void TslotTable::set(int tslot, bool in_use) {
 }
 
 void TslotTable::write() const {
-    rewrite_disk_file("TSLOTS", std::vector<uint8_t>(slots_.begin(), slots_.end()));
+    std::vector<uint8_t> bytes(slots_.begin(), slots_.end());
+    if (file_is(disk_file_name("TSLOTS"), bytes)) return;
+    rewrite_disk_file("TSLOTS", bytes);
 }
 
 void free_tslots(const std::vector<int>& tslots) {
@@ -136,7 +138,7 @@ void write_team_names(int tslot, bool creating) {
     if (!valid_tslot(tslot)) return;
     TeamNameEntry& entry = team_name(tslot);
     TeamRecord record;
-    DiskFile file = open_disk_file("TEAMS");
+    DiskFile file = open_disk_file("TEAMS", Access::read);
     if (creating) {
         const int disk = read_disk_number();
         record.set_year(disk);
@@ -147,7 +149,9 @@ void write_team_names(int tslot, bool creating) {
     }
     std::memcpy(record.bytes.data(), entry.bytes.data(), TeamRecord::year_offset);
     record.set_tslot(tslot);
-    file.write_at(team_offset(tslot), record.bytes.data(), team_record_size);
+    // A name entered as it was changes nothing on the disk.
+    if (file_holds(file.name(), team_offset(tslot), record.bytes.data(), team_record_size)) return;
+    open_disk_file("TEAMS").write_at(team_offset(tslot), record.bytes.data(), team_record_size);
 }
 
 void clear_team_record(int tslot) {

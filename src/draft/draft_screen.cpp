@@ -204,16 +204,28 @@ void finish_batch(Mode mode) {
     }
 }
 
+// Saves the team as a batch left it, its locator summaries recomputed when `recompute`.
 // The roster is saved under a journal: LOCATORS, when it has to be made first, and TEAMS
-// change together or not at all.
-void settle(Mode mode) {
-    finish_batch(mode);
+// change together or not at all. A team that TEAMS holds as it is writes nothing and begins
+// no journal, so that looking at a team (on a write-protected disk, too) changes nothing.
+void save_drafted_team(bool recompute) {
+    const bool makes_locators =
+        recompute && !dos::find_file(disk_file_name("LOCATORS")).has_value();
+    if (!makes_locators) {
+        if (recompute) redo_locators_on_screen();
+        if (team_saved()) return;
+    }
     Journal journal("draft settle");
     journal.keeps("TEAMS");
     journal.begin();
-    redo_locators_on_screen();
+    if (makes_locators) redo_locators_on_screen();
     save_team();
     journal.commit();
+}
+
+void settle(Mode mode) {
+    finish_batch(mode);
+    save_drafted_team(true);
     load_team(current_team().tslot());
     load_roster();
     close_roster_windows();
@@ -302,12 +314,7 @@ void move_key(Mode& mode) {
 
 void leave(Mode mode) {
     finish_batch(mode);
-    Journal journal("draft settle");
-    journal.keeps("TEAMS");
-    journal.begin();
-    if (mode != Mode::none) redo_locators_on_screen();
-    save_team();
-    journal.commit();
+    save_drafted_team(mode != Mode::none);
     if (roster_state.vacancy_caution) message_box(" CAUTION: some UNITS now have VACANT spots ");
     clear_screen();
     close_roster_windows();
@@ -397,14 +404,17 @@ void draft_screen() {
     Mode mode = Mode::none;
     for (;;) {
         const int key = upper_key(read_key());
+        // A roster that could not be saved is not changed: refused before a place is typed.
         switch (key) {
             case 'A':
+                if (refuse_change({"TEAMS"})) break;
                 if (mode == Mode::remove) settle(mode);
                 mode = Mode::add;
                 add_player();
                 roster_changed();
                 break;
             case 'R':
+                if (refuse_change({"TEAMS"})) break;
                 if (mode == Mode::add) settle(mode);
                 mode = Mode::remove;
                 remove_player();
@@ -451,6 +461,7 @@ void draft_screen() {
                 show_position_counts();
                 break;
             case 'M':
+                if (refuse_change({"TEAMS"})) break;
                 move_key(mode);
                 break;
             case key_f1:

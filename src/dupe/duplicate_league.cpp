@@ -68,6 +68,8 @@ void copy_division_teams(Division division, TslotTable& tslots) {
 
 void duplicate_league() {
     shell_state.screen_mode = 4;
+    // A copy that could not be saved is refused before anything is chosen.
+    if (refuse_change({"LEAGUE", "TSLOTS", "TEAMS"})) return;
     load_league_table();
     if (select_league(1, "Select An Existing League") != selection_confirmed) return;
     const int source = league_state.current_league;

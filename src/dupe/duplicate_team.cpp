@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "disk/disk_files.h"
 #include "disk/journal.h"
 #include "disk/league_table.h"
 #include "disk/team_file.h"
@@ -93,6 +94,8 @@ int teams_in_league(int league) {
 
 void duplicate_team() {
     shell_state.screen_mode = 5;
+    // A copy that could not be saved is refused before anything is chosen.
+    if (refuse_change({"LEAGUE", "TSLOTS", "TEAMS"})) return;
     if (count_free_tslots() == 0) {
         message_box(no_tslot_message);
         return;

@@ -97,6 +97,11 @@ int run_list(const ListLevel& level) {
     }
 }
 
+// What a name and a drop write: a change that could not be saved is refused before the
+// name is typed or the drop asked.
+constexpr std::initializer_list<const char*> name_files = {"LEAGUE"};
+constexpr std::initializer_list<const char*> drop_files = {"LEAGUE", "TSLOTS", "TEAMS"};
+
 // League level.
 bool league_exists(int l) {
     return league_entry(l).exists();
@@ -105,6 +110,8 @@ bool league_exists(int l) {
 void league_command(int key) {
     const int l = league_state.current_league;
     League league = league_entry(l);
+    const bool changes = key == 'C' || league.exists();
+    if (changes && refuse_change(key == 'D' ? drop_files : name_files)) return;
     if (key == 'C' || (key == 'R' && league.exists())) {
         // A league has no count: CREATE on one that exists only gives it a new name.
         edit_entry_name(league, "LEAGUE", l + 1, key == 'C' ? Form::create : Form::rename,
@@ -135,6 +142,8 @@ void conference_command(int key) {
     const int c = league_state.current_conference;
     League league = league_entry(l);
     Conference conference = conference_entry(l, c);
+    const bool changes = key == 'C' || conference.exists();
+    if (changes && refuse_change(key == 'D' ? drop_files : name_files)) return;
     if (key == 'C' || (key == 'R' && conference.exists())) {
         const bool creating = !conference.exists();
         edit_entry_name(conference, "CONFERENCE", c + 1, creating ? Form::create : Form::rename,
@@ -175,6 +184,8 @@ void division_command(int key) {
     const int d = league_state.current_division;
     Conference conference = conference_entry(l, c);
     Division division = division_entry(l, c, d);
+    const bool changes = key == 'C' || division.exists();
+    if (changes && refuse_change(key == 'D' ? drop_files : name_files)) return;
     if (key == 'C' || (key == 'R' && division.exists())) {
         const bool creating = !division.exists();
         edit_entry_name(division, "DIVISION", d + 1, creating ? Form::create : Form::rename,

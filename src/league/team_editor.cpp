@@ -167,6 +167,16 @@ void edit_year() {
     save_league_table();
 }
 
+// A change that could not be saved is refused before anything of it is typed.
+bool refuse_team_change(int key, bool occupied) {
+    if (key == 'C' && !occupied) return refuse_change({"LEAGUE", "TSLOTS", "TEAMS"});
+    if (!occupied) return false;
+    if (key == 'C' || key == 'R' || key == 'Y') return refuse_change({"TEAMS", "LEAGUE"});
+    if (key == 'D') return refuse_change({"LEAGUE", "TSLOTS", "TEAMS"});
+    if (key == 'W' || key == 'L' || key == 'T') return refuse_change({"LEAGUE"});
+    return false;
+}
+
 }  // namespace
 
 int team_list() {
@@ -177,6 +187,7 @@ int team_list() {
     for (;;) {
         const int key = upper_key(read_key());
         const bool occupied = highlighted_place().tslot() != 0;
+        if (refuse_team_change(key, occupied)) continue;
         if (key == 'C') {
             if (occupied)
                 rename_team();

@@ -153,8 +153,10 @@ void drop() {
     draw_slot_lines();
 }
 
-// The team's units saved as one change, under a journal like every other.
+// The team's units saved as one change, under a journal like every other; units that TEAMS
+// holds as they are write nothing and begin no journal.
 void save_unit_team() {
+    if (team_saved()) return;
     Journal journal("unit save");
     journal.keeps("TEAMS");
     journal.begin();
@@ -183,6 +185,8 @@ void leave() {
 void key_loop() {
     for (;;) {
         const int key = upper_key(read_key());
+        // Units that could not be saved are not changed: refused before the slot is touched.
+        if ((key == 'D' || key == 'F' || key == 'S') && refuse_change({"TEAMS"})) continue;
         switch (key) {
             case 'C':
                 choose_unit_type();

@@ -155,13 +155,6 @@ RepairReport repair_disk() {
     Journal journal("repair");
     journal.keeps("TSLOTS").keeps("TEAMS");
     for (const RebuildList& list : rebuild_lists) journal.keeps(list.base);
-    // Without room for the journal (a full disk), or with a file it would keep that cannot
-    // be written, what follows goes without one: each mend is sound on its own, the
-    // rewrites are made in place, and a mend that fails is listed.
-    try {
-        journal.try_begin();
-    } catch (const ProgramEnd&) {
-    }
     std::vector<int> leaked;
     std::set<int> teams;
     bool indexes = false;
@@ -173,6 +166,16 @@ RepairReport repair_disk() {
             teams.insert(static_cast<int>(*f.record));
         else if (f.mend == Mend::rebuild_indexes)
             indexes = true;
+    }
+    // Without room for the journal (a full disk), or with a file it would keep that cannot
+    // be written, what follows goes without one: each mend is sound on its own, the
+    // rewrites are made in place, and a mend that fails is listed. Nothing to mend begins
+    // no journal, so that a sound disk is not written at all.
+    if (!leaked.empty() || !teams.empty() || indexes) {
+        try {
+            journal.try_begin();
+        } catch (const ProgramEnd&) {
+        }
     }
     if (!leaked.empty())
         attempt(report, disk_file_name("TSLOTS") + ": giving back tslots", [&] {

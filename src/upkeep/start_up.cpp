@@ -16,6 +16,9 @@ namespace td {
 const char* const interrupted_change_left =
     "The last change to this disk was interrupted; the disk is write-protected";
 
+const char* const disk_write_protected_line =
+    "This team disk is write-protected: you can look, not change";
+
 namespace {
 
 bool directory_writable() {
@@ -85,6 +88,11 @@ std::vector<std::string> settle_disk_at_start() {
                 "\nThe last change to this disk was interrupted and could not be undone: " +
                 result.message + "\n");
             end_program(1);
+    }
+    // Said once, so that a refused change later comes as no surprise.
+    if (usable_disk_number() != 0 && !directory_writable()) {
+        lines.push_back(disk_write_protected_line);
+        return lines;
     }
     if (std::string line = tidy_leftovers(); !line.empty()) lines.push_back(line);
     return lines;

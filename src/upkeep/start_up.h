@@ -10,6 +10,8 @@ namespace td {
 
 // The line shown when the disk has a journal but may not be written: it is browsed as it is.
 extern const char* const interrupted_change_left;
+// The line shown when the disk's directory may not be written: it can be looked at only.
+extern const char* const disk_write_protected_line;
 
 // Recovers the disk in the current directory and gives back what was left over; returns the
 // lines to show the user (none when there was nothing to do). Ends the program with status

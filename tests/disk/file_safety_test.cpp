@@ -333,10 +333,13 @@ TEST(WriteProtected, TheDiskIsBrowsedAndTheFirstWriteIsRefusedByName) {
         EXPECT_NE(s.find(stage.shown).first, 0) << s.screen_dump();
         EXPECT_EQ(read_files(s, bases), before) << stage.shown;
     }
+    // Leaving the draft screen with nothing changed writes nothing, and the program goes on
+    // to the menu; a change is refused before its place is typed.
     push(s, key_script({" ", "2", Enter, Enter, Enter, "D", Esc, Esc}));
-    const RunResult r = s.run_program();
-    EXPECT_EQ(r.outcome, Outcome::returned);
-    EXPECT_EQ(r.status, 1);
+    ASSERT_EQ(s.run_program().outcome, Outcome::script_ended);
+    EXPECT_NE(s.find("1.  Create Teams & Leagues").first, 0) << s.screen_dump();
+    push(s, key_script({" ", "2", Enter, Enter, Enter, "A"}));
+    ASSERT_EQ(s.run_program().outcome, Outcome::script_ended);
     EXPECT_NE(s.find("TEAMS.001 is write-protected").first, 0) << s.screen_dump();
     EXPECT_EQ(read_files(s, bases), before);
     EXPECT_EQ(entries(s.dir()), names);

@@ -341,8 +341,9 @@ TEST_F(AllOrNothing, AFailedOrShortWriteFlushOrRenameLeavesTheDiskAsItWas) {
 }
 
 // Any one file that the change writes, write-protected alone, refuses the change by name
-// before anything is written: no tslot taken, no record appended. Repair alone goes on with
-// the mends it can make.
+// before anything is written: no tslot taken, no record appended. A screen that knows its
+// files refuses in a message box before the change is typed and goes on; the others end in
+// the fatal-error window. Repair alone goes on with the mends it can make.
 TEST_F(AllOrNothing, AnyOneWriteProtectedFileRefusesTheChangeBeforeItsFirstWrite) {
     for (const Operation& op : operations()) {
         const CleanRun clean = clean_run(op);
@@ -368,11 +369,29 @@ TEST_F(AllOrNothing, AnyOneWriteProtectedFileRefusesTheChangeBeforeItsFirstWrite
                         << at << ": " << file;
                 continue;
             }
-            EXPECT_EQ(r.outcome, Outcome::program_ended) << at;
-            EXPECT_NE(s.find(fs::path(name).filename().string() + " is write-protected").first, 0)
-                << at << "\n"
-                << s.screen_dump();
             EXPECT_EQ(differences(disk_bytes(s), clean.before), "") << at;
+            const std::string refusal = fs::path(name).filename().string() + " is write-protected";
+            if (r.outcome == Outcome::program_ended) {
+                EXPECT_EQ(r.status, 1) << at;
+                EXPECT_NE(s.find(refusal).first, 0) << at << "\n" << s.screen_dump();
+                continue;
+            }
+            // The message box took a key of the script and the screen went on: the script cut
+            // short just before that key leaves the box up.
+            bool shown = false;
+            for (size_t n = op.keys(s).size(); n-- > 0 && !shown;) {
+                Session again;
+                op.prepare(again);
+                std::vector<Keystroke> keys = op.keys(again);
+                keys.resize(n);
+                push(again, keys);
+                const std::string again_path = again.dir() + "/" + name;
+                chmod(again_path.c_str(), 0444);
+                const RunResult cut = again.run(op.run);
+                chmod(again_path.c_str(), 0644);
+                shown = cut.outcome == Outcome::script_ended && again.find(refusal).first != 0;
+            }
+            EXPECT_TRUE(shown) << at;
         }
     }
 }
