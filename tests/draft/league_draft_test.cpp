@@ -272,8 +272,10 @@ TEST(LeagueDraft, PositionCountsWindowCountsTheRosterAndClosesOnAnyKey) {
     EXPECT_EQ(cells(after), cells(before));
 }
 
-// BAKER (Boise's place 2) moves to Houston.
-const std::initializer_list<KeyItem> move_baker = {"m", "2", Enter, Enter, Enter, Down, Enter};
+// BAKER (Boise's place 2) moves to Houston, Y answering the question; the picker starts at
+// Boise's own place, and a refused move asks nothing.
+const std::initializer_list<KeyItem> move_baker = {"m", "2", Enter, Enter, Enter, Down, Enter, "y"};
+const std::initializer_list<KeyItem> pick_houston = {"m", "2", Enter, Enter, Enter, Down, Enter};
 
 TEST(LeagueDraft, MovingAPlayerSettlesBothTeamsWithTheirUnits) {
     Session s;
@@ -296,7 +298,7 @@ TEST(LeagueDraft, MovingAPlayerSettlesBothTeamsWithTheirUnits) {
     // about the vacant slot.
     Session t;
     LeagueDisk t_disk(t);
-    ASSERT_EQ(open_draft(t, {"m", "2", Enter, Enter, Enter, Down, Enter, " ", "o"}).outcome,
+    ASSERT_EQ(open_draft(t, {"m", "2", Enter, Enter, Enter, Down, Enter, "y", " ", "o"}).outcome,
               Outcome::script_ended);
     EXPECT_EQ(t.text(3, 20, 15), " 1 ADAMS H     ");
     EXPECT_EQ(t.text(4, 20, 15), " 2 CLARK C     ");
@@ -304,7 +306,7 @@ TEST(LeagueDraft, MovingAPlayerSettlesBothTeamsWithTheirUnits) {
     EXPECT_EQ(marks(t, 3), "+**");
     Session u;
     LeagueDisk u_disk(u);
-    ASSERT_EQ(open_draft(u, {"m", "2", Enter, Enter, Enter, Down, Enter, " ", Esc}).outcome,
+    ASSERT_EQ(open_draft(u, {"m", "2", Enter, Enter, Enter, Down, Enter, "y", " ", Esc}).outcome,
               Outcome::script_ended);
     EXPECT_NE(u.find("CAUTION: some UNITS now have VACANT spots").first, 0) << u.screen_dump();
 }
@@ -324,8 +326,9 @@ TEST(LeagueDraft, RefusedMovesSayWhyAndWriteNothing) {
          {27, 8, 1},
          {"m", "2", Enter, Enter, Enter, Enter},
          " BAKER V is on Boise Bats already "},
-        {"a team that has him", {27, 8, 4}, move_baker, " Houston Rockets already has BAKER V "},
-        {"a full team", full_roster, move_baker, " Houston Rockets is full: no place for BAKER V "},
+        {"a team that has him", {27, 8, 4}, pick_houston, " Houston Rockets already has BAKER V "},
+        {"a full team", full_roster, pick_houston,
+         " Houston Rockets is full: no place for BAKER V "},
     };
     for (const Case& c : cases) {
         Session s;
@@ -342,7 +345,7 @@ TEST(LeagueDraft, RefusedMovesSayWhyAndWriteNothing) {
         std::vector<uint8_t> teams = s.file("TEAMS");
         teams.resize(team_record_at(disk.houston) + 100);
         s.write_file("TEAMS", teams);
-        ASSERT_EQ(open_draft(s, move_baker).outcome, Outcome::script_ended);
+        ASSERT_EQ(open_draft(s, pick_houston).outcome, Outcome::script_ended);
         EXPECT_NE(s.find("That team has no record in TEAMS: BAKER V stays").first, 0)
             << s.screen_dump();
         EXPECT_EQ(s.file("TEAMS"), teams);
