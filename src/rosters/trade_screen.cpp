@@ -183,7 +183,7 @@ void show_trade_help() {
     show_help("Trade screen keys", {{"Up Down", "Move the cursor one place"},
                                     {"PgUp PgDn", "Move the cursor by a page"},
                                     {"Home End", "The first or the last place"},
-                                    {"Tab Left Right", "The other team"},
+                                    {"Tab", "The other team (Left and Right too)"},
                                     {"Space", "Mark or unmark the player to trade"},
                                     {"Y", "Make the trade: the marked players change teams"},
                                     {"Esc", "Back to the draft screen, nothing traded"},
