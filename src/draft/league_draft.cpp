@@ -424,6 +424,13 @@ MoveResult move_player(int place, int target_tslot,
     team.set_tslot(target_tslot);
     load_team(target_tslot);
     result.to = team_text(team);
+    // A record whose own tslot byte names another team would be saved over that team.
+    if (team.tslot() != target_tslot) {
+        result.refusal = MoveRefusal::no_record;
+        team = source;
+        roster_state.roster_records = source_records;
+        return result;
+    }
     count_roster_places();
     if (on_current_roster(pindex) || team.roster_count() >= roster_places) {
         result.refusal = on_current_roster(pindex) ? MoveRefusal::has_him : MoveRefusal::full;

@@ -109,6 +109,9 @@ TradeTeam load_trade_team(int tslot) {
         current_team() = TeamRecord{};
         current_team().set_tslot(tslot);
         load_team(tslot);
+        // A record is saved at the tslot its own byte names: one naming another team's would
+        // be written over that team.
+        side.whole = current_team().tslot() == tslot;
         load_roster();
         side.team = current_team();
         side.records = roster_state.roster_records;

@@ -537,12 +537,16 @@ TEST(LeagueDraft, RefusedMovesSayWhyAndWriteNothing) {
         EXPECT_NE(s.find(c.message).first, 0) << c.what << "\n" << s.screen_dump();
         EXPECT_EQ(s.file("TEAMS"), before) << c.what;
     }
-    // A team whose record TEAMS does not hold.
-    {
+    // A team whose record TEAMS does not hold, or holds with another team's tslot byte (it
+    // would be saved over that team).
+    for (const bool cut : {true, false}) {
         Session s;
         LeagueDisk disk(s);
         std::vector<uint8_t> teams = s.file("TEAMS");
-        teams.resize(team_record_at(disk.houston) + 100);
+        if (cut)
+            teams.resize(team_record_at(disk.houston) + 100);
+        else
+            teams[team_record_at(disk.houston) + 32] = static_cast<uint8_t>(disk.boise);
         s.write_file("TEAMS", teams);
         ASSERT_EQ(open_draft(s, pick_houston).outcome, Outcome::script_ended);
         EXPECT_NE(s.find("That team has no record in TEAMS: BAKER V stays").first, 0)

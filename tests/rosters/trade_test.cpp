@@ -239,16 +239,23 @@ TEST(Trade, RefusedTradesSayWhyAndWriteNothing) {
             << c.what << "\n"
             << t.screen_dump();
     }
-    // A team whose record TEAMS does not hold whole.
-    Session s;
-    LeagueDisk disk(s);
-    std::vector<uint8_t> teams = s.file("TEAMS");
-    teams.resize(team_record_at(disk.houston) + 100);
-    s.write_file("TEAMS", teams);
-    const Disk before = directory_bytes(s.dir());
-    ASSERT_EQ(open_trade(s, {}).outcome, Outcome::script_ended);
-    EXPECT_NE(s.find(" That team has no record in TEAMS: no trade ").first, 0) << s.screen_dump();
-    EXPECT_EQ(differences(before, directory_bytes(s.dir())), "");
+    // A team whose record TEAMS does not hold whole, or whose own tslot byte names another
+    // team (saved, it would be written over that team).
+    for (const bool cut : {true, false}) {
+        Session s;
+        LeagueDisk disk(s);
+        std::vector<uint8_t> teams = s.file("TEAMS");
+        if (cut)
+            teams.resize(team_record_at(disk.houston) + 100);
+        else
+            teams[team_record_at(disk.houston) + 32] = static_cast<uint8_t>(disk.boise);
+        s.write_file("TEAMS", teams);
+        const Disk before = directory_bytes(s.dir());
+        ASSERT_EQ(open_trade(s, {}).outcome, Outcome::script_ended);
+        EXPECT_NE(s.find(" That team has no record in TEAMS: no trade ").first, 0)
+            << s.screen_dump();
+        EXPECT_EQ(differences(before, directory_bytes(s.dir())), "");
+    }
     // Esc leaves the marks unmade.
     Session e;
     LeagueDisk e_disk(e);
