@@ -1,6 +1,7 @@
 // Drafting for a league from one pool: who is taken and by whom, the free agents alone,
-// where a player plays, the roster counted by position, and a player moved to another
-// team. None of it shows until its key is pressed.
+// where a player plays (counting the current team's league, or every league on the disk),
+// the roster counted by position, and a player moved to another team. None of it shows
+// until its key is pressed.
 #pragma once
 
 #include <cstdint>
