@@ -9,9 +9,11 @@
 #include "disk/disk_files.h"
 #include "disk/disk_hold.h"
 #include "disk/locators.h"
+#include "draft/draft_screen.h"
 #include "platform/dos.h"
 #include "platform/program_end.h"
 #include "program_version.h"
+#include "rosters/trade_screen.h"
 #include "screen/help_window.h"
 #include "screen/shell_state.h"
 #include "screen/video.h"
@@ -150,6 +152,7 @@ int run_program(int argc, const char* const* argv) {
             end_program(1);
         }
         shell_state.normal_colour = brown_text(argc, argv) ? 6 : 14;
+        draft_trade_screen = trade_screen;  // the draft's W
         // Then, before anything reads the disk: an interrupted change is undone.
         const std::vector<std::string> notices = settle_disk_at_start();
         title_screen(notices);

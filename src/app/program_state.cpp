@@ -14,6 +14,7 @@
 #include "merge/merge_paths.h"
 #include "merge/merge_transfer.h"
 #include "platform/platform.h"
+#include "rosters/trade_screen.h"
 #include "screen/prompts.h"
 #include "screen/screen_state.h"
 #include "screen/shell_state.h"
@@ -33,6 +34,7 @@ void reset_program_state() {
     reset_sort_index_state();
     reset_pool_list_state();
     reset_draft_screen_state();
+    draft_trade_screen = trade_screen;
     reset_league_draft_state();
     reset_player_card_state();
     reset_prompt_state();

@@ -25,6 +25,7 @@
 namespace td {
 
 DraftScreenState draft_screen_state;
+void (*draft_trade_screen)() = nullptr;
 void reset_draft_screen_state() {
     draft_screen_state = DraftScreenState{};
 }
@@ -145,6 +146,18 @@ void add_player() {
         if (current_team().roster_player(place) != pindex) continue;
         fitted_message_box(format_message(" Already on this roster: place %d ", place));
         return;
+    }
+    // Two teams of one league with one player is a slip more often than a choice: while the
+    // league's owners are shown, ask.
+    const bool owners_shown = league_draft_state.marks || league_draft_state.free_agents;
+    if (const auto holder = owners_shown ? same_league_holder(pindex) : std::nullopt) {
+        const PoolEntry& entry = pool_entry(pindex);
+        std::string name(entry.last_name());
+        if (entry.initial() != 0) name += std::string(" ") + static_cast<char>(entry.initial());
+        if (!ask_yes_no(format_message(" %s is on %s (place %d) in this league. Add him here "
+                                       "too? Y/N ",
+                                       name.c_str(), holder->team.c_str(), holder->place)))
+            return;
     }
     const int p = add_to_roster(pindex);
     if (p == 0) return;
@@ -269,6 +282,22 @@ void roster_changed() {
     redraw_pool_view();
 }
 
+// The draft screen again after a screen that took the whole of it.
+void rebuild_screen() {
+    clear_screen();
+    refresh_owners();
+    refilter_pool();
+    build_screen();
+    draw_league_marks();
+}
+
+// Gives the whole screen to another one (the team picker, the trade screen).
+void hand_over_screen() {
+    close_roster_windows();
+    close_if_open(pool_list_state.pool_window);
+    clear_screen();
+}
+
 void move_key(Mode& mode) {
     if (mode != Mode::none) settle(mode);
     mode = Mode::none;
@@ -277,17 +306,18 @@ void move_key(Mode& mode) {
     close_window(window);
     if (n < 1 || n > roster_places || current_team().roster_player(n) == 0) return;
 
-    // The team picker takes the whole screen; the draft screen is built again after it.
-    close_roster_windows();
-    close_if_open(pool_list_state.pool_window);
-    clear_screen();
+    hand_over_screen();
+    start_picker_at(current_team().tslot());
     const int target = pick_team();
-    const MoveResult result = move_player(n, target);
-    clear_screen();
-    refresh_owners();
-    refilter_pool();
-    build_screen();
-    draw_league_marks();
+    rebuild_screen();
+    const MoveResult result = move_player(n, target, [](const MoveResult& move) {
+        return ask_yes_no(format_message(" Move %s from %s to %s? Y/N ", move.player.c_str(),
+                                         move.from.c_str(), move.to.c_str()));
+    });
+    if (result.refusal == MoveRefusal::none) {
+        hand_over_screen();
+        rebuild_screen();
+    }
     const char* player = result.player.c_str();
     switch (result.refusal) {
         case MoveRefusal::none:
@@ -308,8 +338,19 @@ void move_key(Mode& mode) {
             break;
         case MoveRefusal::no_player:
         case MoveRefusal::no_team:
+        case MoveRefusal::declined:
             break;
     }
+}
+
+void trade_key(Mode& mode) {
+    if (!draft_trade_screen) return;
+    if (mode != Mode::none) settle(mode);
+    mode = Mode::none;
+    hand_over_screen();
+    draft_trade_screen();
+    // The trade loaded the current team again from TEAMS.
+    rebuild_screen();
 }
 
 void leave(Mode mode) {
@@ -463,6 +504,12 @@ void draft_screen() {
             case 'M':
                 if (refuse_change({"TEAMS"})) break;
                 move_key(mode);
+                break;
+            case 'L':
+                toggle_league_scope();
+                break;
+            case 'W':
+                trade_key(mode);
                 break;
             case key_f1:
             case '?':

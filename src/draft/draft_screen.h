@@ -16,6 +16,11 @@ struct DraftScreenState {
 extern DraftScreenState draft_screen_state;
 void reset_draft_screen_state();
 
+// What W opens: the trade screen, which lives above the draft and is set by the program
+// at its start; W does nothing while none is set. It is given the whole screen with the
+// current team settled and saved, and leaves that team loaded from TEAMS.
+extern void (*draft_trade_screen)();
+
 // Lets the user choose a team, and loads it as the current team with its roster; the
 // tslot, or below 1 when no team was chosen.
 int pick_and_load_team();

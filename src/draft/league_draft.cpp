@@ -14,6 +14,7 @@
 #include "disk/team_file.h"
 #include "draft/pool_list.h"
 #include "screen/help_window.h"
+#include "screen/prompts.h"
 #include "screen/screen_state.h"
 #include "screen/shell_state.h"
 #include "screen/video.h"
@@ -32,6 +33,9 @@ constexpr int mark_column = 15;  // the blank between a pool line's name and its
 constexpr int view_title_column = 3;
 constexpr const char* view_title = " FREE AGENTS ";
 constexpr int view_title_width = 13;
+constexpr int scope_title_row = 24;  // the pool frame's bottom edge
+constexpr const char* league_title = " THIS LEAGUE ";
+constexpr const char* all_leagues_title = " ALL LEAGUES ";
 constexpr int card_owner_row = 22;  // a row the ratings page leaves empty
 
 LeagueDraftState& st() {
@@ -42,17 +46,37 @@ bool names_player(int pindex) {
     return pindex >= 1 && pindex <= pool_size();
 }
 
-// The saved records of the leagues' teams, in league order; a record TEAMS does not hold
+// The saved records of the teams counted, in league order; a record TEAMS does not hold
 // whole is left out.
-std::vector<TeamRecord> saved_league_teams() {
+std::vector<TeamRecord> saved_teams(const std::vector<int>& tslots) {
     std::vector<TeamRecord> teams;
     DiskFile file = open_disk_file("TEAMS", Access::read);
-    for (const int tslot : placed_tslots()) {
+    for (const int tslot : tslots) {
         TeamRecord record;
         if (file.read_record(tslot, record.bytes.data(), team_record_size) == team_record_size)
             teams.push_back(record);
     }
     return teams;
+}
+
+// The teams placed in the leagues the current team is placed in (all of them when it is
+// placed in none, as a team on a damaged LEAGUE may be), or in every league.
+std::vector<int> league_tslots(bool all_leagues) {
+    const std::vector<PlaceOfTeam> places = existing_places();
+    const int current = current_team().tslot();
+    std::array<bool, league_count> counted{};
+    bool placed = false;
+    for (const PlaceOfTeam& place : places)
+        if (place.standing.tslot() == current)
+            counted[static_cast<size_t>(place.league)] = placed = true;
+    std::vector<int> tslots;
+    for (const PlaceOfTeam& place : places) {
+        const int tslot = place.standing.tslot();
+        if (!valid_tslot(tslot)) continue;
+        if (!all_leagues && placed && !counted[static_cast<size_t>(place.league)]) continue;
+        if (std::find(tslots.begin(), tslots.end(), tslot) == tslots.end()) tslots.push_back(tslot);
+    }
+    return tslots;
 }
 
 std::string team_text(const TeamRecord& team) {
@@ -138,11 +162,15 @@ void draw_marks(bool shown) {
 
 }  // namespace
 
+std::vector<int> counted_tslots() {
+    return league_tslots(st().all_leagues);
+}
+
 void refresh_owners() {
     auto& held = st().held_elsewhere;
     held.assign(static_cast<size_t>(pool_size()) + 1, 0);
     const int current = current_team().tslot();
-    for (const TeamRecord& team : saved_league_teams()) {
+    for (const TeamRecord& team : saved_teams(counted_tslots())) {
         if (team.tslot() == current) continue;  // its roster is the one in memory
         for (int p = 1; p <= roster_places; ++p) {
             const int pindex = team.roster_player(p);
@@ -182,21 +210,37 @@ void refilter_pool() {
     if (st().free_agents) show_view();
 }
 
+// The frame's edge where a title stood.
+void clear_title(int row) {
+    set_colour(15, 0);
+    set_cursor(row, view_title_column);
+    put_row(view_title_width, 205);
+}
+
+void clear_scope_title_when_off() {
+    if (!st().marks && !st().free_agents) clear_title(scope_title_row);
+}
+
 void toggle_free_agents() {
     st().free_agents = !st().free_agents;
     show_view();
     draw_pool_list();
-    if (!st().free_agents) {
-        // The frame's top edge where the view's title stood.
-        set_colour(15, 0);
-        set_cursor(4, view_title_column);
-        put_row(view_title_width, 205);
-    }
+    if (!st().free_agents) clear_title(4);
+    clear_scope_title_when_off();
 }
 
 void toggle_marks() {
     st().marks = !st().marks;
     draw_marks(st().marks);
+    clear_scope_title_when_off();
+}
+
+void toggle_league_scope() {
+    st().all_leagues = !st().all_leagues;
+    refresh_owners();
+    if (!st().free_agents) return;  // the marks are drawn again after every key
+    refilter_pool();
+    draw_pool_list();
 }
 
 void draw_league_marks() {
@@ -205,6 +249,52 @@ void draw_league_marks() {
         set_colour(11, 0);
         set_cursor(4, view_title_column);
         screen_printf("%s", view_title);
+    }
+    if (st().marks || st().free_agents) {
+        set_colour(11, 0);
+        set_cursor(scope_title_row, view_title_column);
+        screen_printf("%s", st().all_leagues ? all_leagues_title : league_title);
+    }
+}
+
+std::optional<RosterHolder> same_league_holder(int pindex) {
+    if (pindex == 0) return std::nullopt;
+    const int current = current_team().tslot();
+    for (const TeamRecord& team : saved_teams(league_tslots(false))) {
+        if (team.tslot() == current) continue;
+        for (int p = 1; p <= roster_places; ++p)
+            if (team.roster_player(p) == pindex) return RosterHolder{team_text(team), p};
+    }
+    return std::nullopt;
+}
+
+bool ask_yes_no(const std::string& question) {
+    const int row = cursor_row(), column = cursor_column();
+    const uint8_t colour = screen_state.text_attribute;
+    set_colour(15, 1);
+    const int window = open_window(10, 10, 16, 70);
+    double_frame(10, 10, 16, 70);
+    window_print(window, fit_words(question, message_box_width).c_str());
+    int answer;
+    do {
+        answer = upper_key(read_typed_key());
+        if (is_help_key(answer))
+            show_help("Question keys", {{"Y", "Yes"}, {"N", "No"}, {"F1 ?", "This help"}});
+    } while (answer != 'Y' && answer != 'N');
+    close_window(window);
+    screen_state.text_attribute = colour;
+    set_cursor(row, column);
+    return answer == 'Y';
+}
+
+void start_picker_at(int tslot) {
+    for (const PlaceOfTeam& place : existing_places()) {
+        if (place.standing.tslot() != tslot) continue;
+        league_state.current_league = place.league;
+        league_state.current_conference = place.conference;
+        league_state.current_division = place.division;
+        league_state.current_place = place.place;
+        return;
     }
 }
 
@@ -217,7 +307,7 @@ std::string owner_line(int pindex, size_t width) {
     const TeamRecord& current = current_team();
     for (int p = 1; p <= roster_places; ++p)
         if (current.roster_player(p) == pindex) add(current, p);
-    for (const TeamRecord& team : saved_league_teams()) {
+    for (const TeamRecord& team : saved_teams(counted_tslots())) {
         if (team.tslot() == current.tslot()) continue;
         for (int p = 1; p <= roster_places; ++p)
             if (team.roster_player(p) == pindex) add(team, p);
@@ -235,6 +325,14 @@ void draw_owner_row(int pindex) {
 }
 
 std::vector<PositionCount> position_counts() {
+    std::vector<PlayerRecord> players;
+    const TeamRecord& team = current_team();
+    for (int p = 1; p <= roster_places; ++p)
+        if (team.roster_player(p) != 0) players.push_back(roster_record(p));
+    return count_positions(players);
+}
+
+std::vector<PositionCount> count_positions(const std::vector<PlayerRecord>& players) {
     // Position codes in the window's order: QB HB FB WR TE T G C DE DT LB ML CB FS SS.
     static constexpr std::array<int, 15> order = {5, 3,  4,  1,  2,  6,  7, 8,
                                                   9, 10, 11, 12, 13, 14, 15};
@@ -244,10 +342,7 @@ std::vector<PositionCount> position_counts() {
     for (size_t k = 0; k < order.size(); ++k) counts.push_back({labels[k], 0});
     counts.push_back({"K", 0});
     counts.push_back({"P", 0});
-    const TeamRecord& team = current_team();
-    for (int p = 1; p <= roster_places; ++p) {
-        if (team.roster_player(p) == 0) continue;
-        const PlayerRecord& r = roster_record(p);
+    for (const PlayerRecord& r : players) {
         if (r.position_count() >= 1) {
             for (size_t k = 0; k < order.size(); ++k)
                 if (r.position_code(1) == order[k]) ++counts[k].count;
@@ -295,7 +390,8 @@ void save_moved_teams(const TeamRecord& joined, const TeamRecord& left) {
     save_team();
 }
 
-MoveResult move_player(int place, int target_tslot) {
+MoveResult move_player(int place, int target_tslot,
+                       const std::function<bool(const MoveResult&)>& confirm) {
     MoveResult result;
     TeamRecord& team = current_team();
     const TeamRecord source = team;
@@ -328,12 +424,30 @@ MoveResult move_player(int place, int target_tslot) {
     team.set_tslot(target_tslot);
     load_team(target_tslot);
     result.to = team_text(team);
+    // A record whose own tslot byte names another team would be saved over that team.
+    if (team.tslot() != target_tslot) {
+        result.refusal = MoveRefusal::no_record;
+        team = source;
+        roster_state.roster_records = source_records;
+        return result;
+    }
     count_roster_places();
     if (on_current_roster(pindex) || team.roster_count() >= roster_places) {
         result.refusal = on_current_roster(pindex) ? MoveRefusal::has_him : MoveRefusal::full;
         team = source;
         roster_state.roster_records = source_records;
         return result;
+    }
+    if (confirm) {
+        // The question is asked over the source team's screen, with its roster in memory.
+        const TeamRecord target = team;
+        team = source;
+        roster_state.roster_records = source_records;
+        if (!confirm(result)) {
+            result.refusal = MoveRefusal::declined;
+            return result;
+        }
+        team = target;
     }
     // Both teams change as one: a crash or a failed write anywhere leaves both as they were.
     // Inside that, the taker is still saved first, so that even a disk whose journal was lost
@@ -390,6 +504,8 @@ void show_draft_help() {
                {"V", "View all players or the free agents only"},
                {"P", "Count the roster by position"},
                {"M", "Move a roster player to another team"},
+               {"L", "Marks and free agents: this league or all leagues"},
+               {"W", "Trade players with another team"},
                {"Esc", "Settle, save and go back to the main menu"},
                {"F1 ?", "This help"}});
 }

@@ -126,8 +126,18 @@ private:
     std::vector<Finding> findings_;
     std::array<std::vector<std::string>, max_tslots + 1> named_by_{};  // places naming each
     std::map<int, std::string> league_of_;  // tslot to the league of its first place
-    std::map<int, int> roster_of_;          // pindex to the first tslot whose roster holds him
-    std::map<int64_t, int> rostered_;       // every number a roster names, to its first tslot
+    std::map<int, std::vector<int>> rosters_of_;  // pindex to the tslots whose rosters hold him
+    // The leagues whose places name each tslot, and the leagues' names.
+    std::array<std::vector<int>, max_tslots + 1> leagues_of_{};
+    std::array<std::string, league_count> league_names_{};
+    // A league both tslots are placed in, or -1.
+    int shared_league(int a, int b) const {
+        for (const int l : leagues_of_[static_cast<size_t>(a)])
+            for (const int m : leagues_of_[static_cast<size_t>(b)])
+                if (l == m) return l;
+        return -1;
+    }
+    std::map<int64_t, int> rostered_;  // every number a roster names, to its first tslot
     int64_t players_ = 0;
     // LEAGUE holds every place: a tslot no place names may be given back. A short or
     // missing LEAGUE has lost places that may name any tslot.
@@ -250,6 +260,9 @@ void Checker::check_league() {
         League league(&table[static_cast<size_t>(l * league_entry_size)]);
         const std::string lw = "league " + std::to_string(l + 1);
         entry(league, lw, league_name_limit, conferences_per_league, true);
+        if (league.exists())
+            for (const char ch : league.name())
+                league_names_[static_cast<size_t>(l)] += ch >= ' ' && ch <= '~' ? ch : '?';
         // The editor creates any place, so a count tells how many entries exist, not which.
         auto count_entries = [&](const std::string& where, const char* what, int count,
                                  int existing) {
@@ -297,6 +310,7 @@ void Checker::check_league() {
                                 " is used twice (also by " + names.front() + ")");
                     names.push_back(pw);
                     if (names.size() == 1) league_of_[place.tslot()] = league_label(league, l);
+                    leagues_of_[static_cast<size_t>(place.tslot())].push_back(l);
                 }
             }
             if (conf.exists() && conf.division_count() <= divisions_per_conference)
@@ -366,17 +380,34 @@ void Checker::check_team(int tslot, TeamRecord team) {
         } else if (!seen.insert(p).second) {
             add_team(tslot, at + ", who is on this roster twice");
             players_sound = false;
-        } else if (auto [it, fresh] = roster_of_.emplace(p, tslot); !fresh) {
-            // Duplicated teams share their players.
-            // Teams of several leagues may share a name: the league tells them apart.
-            std::string other = team_display_name(record_of(it->second));
-            const std::string other_league = league_of(it->second), own_league = league_of(tslot);
-            if (!other.empty() && other_league != own_league && !other_league.empty())
-                other += " of " + other_league +
-                         (own_league.empty() ? "" : "; this team is of " + own_league);
-            note_team(tslot, at + ", who is also on the roster of tslot " +
-                                 std::to_string(it->second) +
-                                 (other.empty() ? "" : " (" + other + ")"));
+        } else {
+            std::vector<int>& holders = rosters_of_[p];
+            // Duplicated teams share their players; two teams of one league seldom mean to.
+            int other = holders.empty() ? 0 : holders.front();
+            int league = -1;
+            for (const int t : holders)
+                if ((league = shared_league(t, tslot)) >= 0) {
+                    other = t;
+                    break;
+                }
+            if (other != 0) {
+                // Teams of several leagues may share a name: the league tells them apart.
+                std::string name = team_display_name(record_of(other));
+                const std::string other_league = league_of(other), own_league = league_of(tslot);
+                if (league < 0 && !name.empty() && other_league != own_league &&
+                    !other_league.empty())
+                    name += " of " + other_league +
+                            (own_league.empty() ? "" : "; this team is of " + own_league);
+                std::string text = at + ", who is also on the roster of tslot " +
+                                   std::to_string(other) + (name.empty() ? "" : " (" + name + ")");
+                if (league >= 0)
+                    text += " in the same league, league " + std::to_string(league + 1) +
+                            (league_names_[static_cast<size_t>(league)].empty()
+                                 ? ""
+                                 : " (" + league_names_[static_cast<size_t>(league)] + ")");
+                note_team(tslot, text);
+            }
+            holders.push_back(tslot);
         }
     }
     if (team.roster_count() != held) {

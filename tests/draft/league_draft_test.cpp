@@ -8,78 +8,33 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "demo/demo_disk.h"
 #include "disk/journal.h"
+#include "disk/league_table.h"
+#include "disk/sort_index.h"
+#include "disk/team_slots.h"
 #include "draft/draft_screen.h"
+#include "draft/pool_list.h"
+#include "dupe/duplicate_league.h"
 #include "platform/dos.h"
 #include "support/disk_builder.h"
 #include "support/draft_disk.h"
+#include "support/league_disk.h"
 #include "support/player_builder.h"
 #include "support/session.h"
 
 namespace td::test {
 namespace {
 
-// Boise Bats (ADAMS 2, BAKER 4, CLARK 5) and Houston Rockets (BROWN 27, GREEN 8, MILLER 1)
-// in one division; the pool of draft_pool(). In unit 1, Boise has CLARK in slot 1 and
-// BAKER in slot 2, Houston GREEN in slot 1 and BROWN in slot 2. CLARK kicks and BAKER
-// punts.
-struct LeagueDisk {
-    int boise = 0, houston = 0;
-    explicit LeagueDisk(const Session& s, const std::vector<int>& boise_roster = {2, 4, 5},
-                        const std::vector<int>& houston_roster = {27, 8, 1}) {
-        DiskBuilder b;
-        b.league(1, "Alpha").conference(1, 1, "East").division(1, 1, 1, "North");
-        boise = b.team(1, 1, 1, "Boise", "Bats", 7, 3, 1, 1991);
-        houston = b.team(1, 1, 1, "Houston", "Rockets", 5, 5, 0, 1991);
-        const auto roster = [&](int tslot, const std::vector<int>& players) {
-            const size_t record = team_record_at(tslot);
-            b.teams_bytes[record + 33] = static_cast<uint8_t>(players.size());
-            for (size_t k = 0; k < players.size(); ++k) {
-                b.teams_bytes[record + 426 + 2 * k] = static_cast<uint8_t>(players[k] & 0xFF);
-                b.teams_bytes[record + 427 + 2 * k] = static_cast<uint8_t>(players[k] >> 8);
-            }
-        };
-        roster(boise, boise_roster);
-        roster(houston, houston_roster);
-        unit_place(b, boise, 1, 3);
-        unit_place(b, boise, 2, 2);
-        unit_place(b, houston, 1, 2);
-        unit_place(b, houston, 2, 1);
-        b.write(s);
-        std::vector<TestPlayer> players = draft_pool();
-        players[4].specialties = {{1, 0}};  // CLARK: KO
-        players[3].specialties = {{4, 0}};  // BAKER: PA
-        write_players(s, players);
-        s.write_file("SRT_ALP", index_bytes(alphabetical_pindexes()));
-        s.write_file("SRT_EB", index_bytes({1, 16, 13}));  // MILLER, QUINN, NELSON
-        s.write_file("RPKCOL", {});
-    }
-    static void unit_place(DiskBuilder& b, int tslot, int slot, int place) {
-        b.teams_bytes[team_record_at(tslot) + 44 + 26 * static_cast<size_t>(slot - 1)] =
-            static_cast<uint8_t>(place);
-    }
-};
-
 RunResult open_draft(Session& s, std::initializer_list<KeyItem> keys) {
     push(s, pick_first_team());
     push(s, key_script(keys));
     return s.run([] { draft_players(); });
-}
-
-std::vector<int> saved_roster(const Session& s, int tslot) {
-    const std::vector<uint8_t> teams = s.file("TEAMS");
-    std::vector<int> players;
-    for (size_t k = 1; k <= 44; ++k) {
-        const int pindex = le16_at(teams, team_record_at(tslot) + 424 + 2 * k);
-        if (pindex != 0) players.push_back(pindex);
-    }
-    return players;
-}
-int saved_unit_place(const Session& s, int tslot, int slot) {
-    return s.file("TEAMS").at(team_record_at(tslot) + 44 + 26 * static_cast<size_t>(slot - 1));
 }
 
 // The mark cell of each of the first `lines` pool lines.
@@ -272,8 +227,223 @@ TEST(LeagueDraft, PositionCountsWindowCountsTheRosterAndClosesOnAnyKey) {
     EXPECT_EQ(cells(after), cells(before));
 }
 
-// BAKER (Boise's place 2) moves to Houston.
-const std::initializer_list<KeyItem> move_baker = {"m", "2", Enter, Enter, Enter, Down, Enter};
+// The demo disk with its league copied into league 2 by Duplicate Leagues, so that every
+// drafted player is on a team of each league; then the first team of league 1 lets one of
+// its players go (R, Esc), and he stays on that team's copy in league 2.
+struct CopiedDemo {
+    int team = 0, copy = 0, neighbour = 0;  // league 1's first and second teams, the copy
+    int released = 0;                       // the pindex let go
+    int neighbours = 0;                     // a player of the second team, and his place
+    int neighbour_place = 0;
+    std::string copy_name, neighbour_name;  // city and nickname
+
+    explicit CopiedDemo(Session& s) {
+        EXPECT_EQ(s.run([] {
+                       fill_demo_disk({7, demo_default_players});
+                   }).outcome,
+                  Outcome::returned);
+        s.keys({Enter, Down, Enter});  // league 1 into league 2
+        EXPECT_EQ(s.run([] { duplicate_league(); }).outcome, Outcome::returned);
+        const std::vector<uint8_t> league = s.file("LEAGUE");
+        team = le16_at(league, static_cast<size_t>(team_place_offset(0, 0, 0, 0)));
+        neighbour = le16_at(league, static_cast<size_t>(team_place_offset(0, 0, 0, 1)));
+        copy = le16_at(league, static_cast<size_t>(team_place_offset(1, 0, 0, 0)));
+        const std::vector<uint8_t> teams = s.file("TEAMS");
+        const auto name_of = [&](int tslot) {
+            TeamRecord record;
+            std::copy_n(teams.begin() + static_cast<ptrdiff_t>(team_record_at(tslot)),
+                        team_record_size, record.bytes.begin());
+            return std::string(record.city()) + " " + std::string(record.nickname());
+        };
+        copy_name = name_of(copy);
+        neighbour_name = name_of(neighbour);
+        // Players who come first of their last name in SRT_ALP, so that F finds them.
+        const std::vector<uint8_t> players = s.file("PLAYERS");
+        const std::vector<uint8_t> alphabetical = s.file("SRT_ALP");
+        std::map<std::string, int> first_of;
+        for (size_t k = 0; k + 2 <= alphabetical.size(); k += 2) {
+            const int pindex = le16_at(alphabetical, k);
+            first_of.emplace(last_name(players, 80 * static_cast<size_t>(pindex - 1)), pindex);
+        }
+        const auto unique_on = [&](int tslot, int& place) {
+            for (place = 1; place <= 44; ++place) {
+                const int pindex = le16_at(teams, team_record_at(tslot) + 424 + 2 * place);
+                if (pindex != 0 &&
+                    first_of[last_name(players, 80 * static_cast<size_t>(pindex - 1))] == pindex)
+                    return pindex;
+            }
+            return 0;
+        };
+        int place = 0;
+        released = unique_on(team, place);
+        neighbours = unique_on(neighbour, neighbour_place);
+        EXPECT_NE(released, 0);
+        EXPECT_NE(neighbours, 0);
+        reset_selection();
+        push(s, pick_first_team());
+        const std::string number = std::to_string(place);
+        s.keys({"r", number.c_str(), Enter, Esc, " "});  // the caution of a vacant slot
+        EXPECT_EQ(s.run([] { draft_players(); }).outcome, Outcome::returned);
+    }
+    static std::string last_name(const std::vector<uint8_t>& players, size_t r) {
+        return std::string(reinterpret_cast<const char*>(&players.at(r + 1)),
+                           std::min<size_t>(players.at(r), 14));
+    }
+    std::string last(const Session& s, int pindex) const {
+        return last_name(s.file("PLAYERS"), 80 * static_cast<size_t>(pindex - 1));
+    }
+    // The picker starts at league 1's first team again.
+    static void reset_selection() {
+        league_state.current_league = league_state.current_conference = 0;
+        league_state.current_division = league_state.current_place = 0;
+    }
+    // Players on no roster of the teams of the leagues (1-based) given, the team itself aside.
+    int free_agents(const Session& s, std::initializer_list<int> leagues) const {
+        const std::vector<uint8_t> league = s.file("LEAGUE");
+        const std::vector<uint8_t> teams = s.file("TEAMS");
+        std::set<int> held;
+        for (const int l : leagues)
+            for (int c = 0; c < 2; ++c)
+                for (int d = 0; d < 4; ++d)
+                    for (int p = 0; p < 8; ++p) {
+                        const int tslot =
+                            le16_at(league, static_cast<size_t>(team_place_offset(l - 1, c, d, p)));
+                        if (tslot == 0) continue;
+                        for (size_t k = 1; k <= 44; ++k)
+                            if (const int pindex =
+                                    le16_at(teams, team_record_at(tslot) + 424 + 2 * k))
+                                held.insert(pindex);
+                    }
+        return static_cast<int>(s.file("PLAYERS").size() / 80 - held.size());
+    }
+};
+
+// The line the pool cursor is on.
+int cursor_row(const Session& s) {
+    for (int row = 5; row <= 23; ++row)
+        if (s.colours(row, 2, 13, 15, 6)) return row;
+    return 0;
+}
+
+TEST(LeagueDraft, FreeAgencyCountsTheTeamsLeagueAndLSwitchesToEveryLeague) {
+    struct Case {
+        const char* what;
+        bool all_leagues;  // L pressed
+        char mark;         // the released player's
+        const char* scope;
+        const char* card;  // the start of the card's row
+    };
+    const Case cases[] = {
+        {"this league", false, ' ', " THIS LEAGUE ", "Free agent"},
+        {"all leagues", true, '*', " ALL LEAGUES ", "On: "},
+    };
+    for (const Case& c : cases) {
+        Session s;
+        CopiedDemo demo(s);
+        const std::string find = demo.last(s, demo.released);
+        CopiedDemo::reset_selection();
+        push(s, pick_first_team());
+        if (c.all_leagues) s.keys({"l"});
+        s.keys({"o", "f", find.c_str(), Enter});
+        ASSERT_EQ(s.run([] { draft_players(); }).outcome, Outcome::script_ended) << c.what;
+        ASSERT_EQ(index_entry(pool_list_state.pool_cursor), demo.released) << c.what;
+        const int row = cursor_row(s);
+        ASSERT_NE(row, 0) << c.what << "\n" << s.screen_dump();
+        EXPECT_EQ(s.text(row, 15, 1), std::string(1, c.mark)) << c.what << "\n" << s.screen_dump();
+        EXPECT_EQ(s.text(24, 3, 13), c.scope) << c.what;
+        // The card's row.
+        s.keys({"d"});
+        ASSERT_EQ(s.run([] { draft_screen(); }).outcome, Outcome::script_ended);
+        std::string card = c.card;
+        if (c.all_leagues) card += demo.copy_name + " (";
+        EXPECT_EQ(s.text(22, 1, card.size()), card) << c.what << "\n" << s.screen_dump();
+    }
+
+    // The view: the free agents of league 1 hold the released player; those of every
+    // league do not.
+    for (const bool all : {false, true}) {
+        Session s;
+        CopiedDemo demo(s);
+        const std::string find = demo.last(s, demo.released);
+        CopiedDemo::reset_selection();
+        push(s, pick_first_team());
+        if (all) s.keys({"l"});
+        s.keys({"v", "f", find.c_str(), Enter});
+        ASSERT_EQ(s.run([] { draft_players(); }).outcome, Outcome::script_ended);
+        const int expected = all ? demo.free_agents(s, {1, 2}) : demo.free_agents(s, {1});
+        EXPECT_EQ(sort_index_state.index_last, expected) << all;
+        EXPECT_EQ(s.text(4, 3, 13), " FREE AGENTS ");
+        EXPECT_EQ(index_entry(pool_list_state.pool_cursor) == demo.released, !all);
+        // L in the view switches it on the spot.
+        s.keys({"l"});
+        ASSERT_EQ(s.run([] { draft_screen(); }).outcome, Outcome::script_ended);
+        EXPECT_EQ(sort_index_state.index_last,
+                  all ? demo.free_agents(s, {1}) : demo.free_agents(s, {1, 2}));
+        EXPECT_EQ(s.text(24, 3, 13), all ? " THIS LEAGUE " : " ALL LEAGUES ");
+    }
+}
+
+TEST(LeagueDraft, AddingAPlayerOfAnotherTeamOfTheLeagueAsksFirst) {
+    struct Case {
+        const char* what;
+        bool neighbours_player;               // else the released one, on a team of league 2 only
+        std::initializer_list<KeyItem> keys;  // after A
+        bool asked, added;
+    };
+    const Case cases[] = {
+        {"Y adds him", true, {"y"}, true, true},
+        {"N does not", true, {"n"}, true, false},
+        {"a player of another league is added at once", false, {}, false, true},
+    };
+    for (const Case& c : cases) {
+        for (const bool answered : {false, true}) {
+            Session s;
+            CopiedDemo demo(s);
+            const int pindex = c.neighbours_player ? demo.neighbours : demo.released;
+            CopiedDemo::reset_selection();
+            push(s, pick_first_team());
+            const std::string find = demo.last(s, pindex);
+            s.keys({"o", "f", find.c_str(), Enter, "a"});
+            if (!answered) {
+                ASSERT_EQ(s.run([] { draft_players(); }).outcome, Outcome::script_ended);
+                ASSERT_EQ(index_entry(pool_list_state.pool_cursor), pindex) << c.what;
+                const std::vector<uint8_t> players = s.file("PLAYERS");
+                const std::string name =
+                    find + " " + static_cast<char>(players.at(80 * size_t(pindex - 1) + 16));
+                EXPECT_EQ(s.find(" " + name + " is on ").first != 0, c.asked) << c.what << "\n"
+                                                                              << s.screen_dump();
+                if (!c.asked) continue;
+                EXPECT_NE(s.find(" " + name + " is on " + demo.neighbour_name + " (place " +
+                                 std::to_string(demo.neighbour_place) + ") in this")
+                              .first,
+                          0)
+                    << s.screen_dump();
+                EXPECT_NE(s.find("league. Add him here too? Y/N").first, 0) << s.screen_dump();
+                continue;
+            }
+            s.keys(c.keys);
+            s.keys({Esc});
+            ASSERT_EQ(s.run([] { draft_players(); }).outcome, Outcome::returned) << c.what;
+            const std::vector<int> roster = saved_roster(s, demo.team);
+            EXPECT_EQ(std::count(roster.begin(), roster.end(), pindex), c.added ? 1 : 0) << c.what;
+        }
+    }
+    // Until the marks or the view are on, A adds as it always has.
+    Session s;
+    CopiedDemo demo(s);
+    CopiedDemo::reset_selection();
+    push(s, pick_first_team());
+    const std::string find = demo.last(s, demo.neighbours);
+    s.keys({"f", find.c_str(), Enter, "a", Esc});
+    ASSERT_EQ(s.run([] { draft_players(); }).outcome, Outcome::returned) << s.screen_dump();
+    const std::vector<int> roster = saved_roster(s, demo.team);
+    EXPECT_EQ(std::count(roster.begin(), roster.end(), demo.neighbours), 1);
+}
+
+// BAKER (Boise's place 2) moves to Houston, Y answering the question; the picker starts at
+// Boise's own place, and a refused move asks nothing.
+const std::initializer_list<KeyItem> move_baker = {"m", "2", Enter, Enter, Enter, Down, Enter, "y"};
+const std::initializer_list<KeyItem> pick_houston = {"m", "2", Enter, Enter, Enter, Down, Enter};
 
 TEST(LeagueDraft, MovingAPlayerSettlesBothTeamsWithTheirUnits) {
     Session s;
@@ -296,7 +466,7 @@ TEST(LeagueDraft, MovingAPlayerSettlesBothTeamsWithTheirUnits) {
     // about the vacant slot.
     Session t;
     LeagueDisk t_disk(t);
-    ASSERT_EQ(open_draft(t, {"m", "2", Enter, Enter, Enter, Down, Enter, " ", "o"}).outcome,
+    ASSERT_EQ(open_draft(t, {"m", "2", Enter, Enter, Enter, Down, Enter, "y", " ", "o"}).outcome,
               Outcome::script_ended);
     EXPECT_EQ(t.text(3, 20, 15), " 1 ADAMS H     ");
     EXPECT_EQ(t.text(4, 20, 15), " 2 CLARK C     ");
@@ -304,9 +474,40 @@ TEST(LeagueDraft, MovingAPlayerSettlesBothTeamsWithTheirUnits) {
     EXPECT_EQ(marks(t, 3), "+**");
     Session u;
     LeagueDisk u_disk(u);
-    ASSERT_EQ(open_draft(u, {"m", "2", Enter, Enter, Enter, Down, Enter, " ", Esc}).outcome,
+    ASSERT_EQ(open_draft(u, {"m", "2", Enter, Enter, Enter, Down, Enter, "y", " ", Esc}).outcome,
               Outcome::script_ended);
     EXPECT_NE(u.find("CAUTION: some UNITS now have VACANT spots").first, 0) << u.screen_dump();
+}
+
+// M asks before it writes, and its picker starts at the current team's own place each time,
+// not where the last choice left it.
+TEST(LeagueDraft, AMoveAsksFirstAndItsPickerStartsAtTheTeam) {
+    Session s;
+    LeagueDisk disk(s);
+    const std::vector<uint8_t> before = s.file("TEAMS");
+    ASSERT_EQ(open_draft(s, pick_houston).outcome, Outcome::script_ended);
+    EXPECT_NE(s.find(" Move BAKER V from Boise Bats to Houston Rockets? Y/N ").first, 0)
+        << s.screen_dump();
+    EXPECT_EQ(s.text(3, 20, 15), " 1 ADAMS H     ");  // over the draft screen
+    EXPECT_EQ(s.file("TEAMS"), before);
+
+    Session n;
+    LeagueDisk n_disk(n);
+    ASSERT_EQ(open_draft(n, {"m", "2", Enter, Enter, Enter, Down, Enter, "n", "o"}).outcome,
+              Outcome::script_ended);
+    EXPECT_EQ(n.file("TEAMS"), before);
+    EXPECT_EQ(n.find(" moved").first, 0);
+    EXPECT_EQ(marks(n, 3), "++*") << n.screen_dump();
+
+    // Two moves to Houston, each choosing it with Down from Boise.
+    Session t;
+    LeagueDisk t_disk(t);
+    ASSERT_EQ(open_draft(t, {"m", "1", Enter, Enter, Enter, Down, Enter, "y", " ", "m", "1", Enter,
+                             Enter, Enter, Down, Enter, "y", " "})
+                  .outcome,
+              Outcome::script_ended);
+    EXPECT_EQ(saved_roster(t, t_disk.boise), (std::vector<int>{5}));
+    EXPECT_EQ(saved_roster(t, t_disk.houston), (std::vector<int>{2, 4, 27, 8, 1}));
 }
 
 TEST(LeagueDraft, RefusedMovesSayWhyAndWriteNothing) {
@@ -324,8 +525,9 @@ TEST(LeagueDraft, RefusedMovesSayWhyAndWriteNothing) {
          {27, 8, 1},
          {"m", "2", Enter, Enter, Enter, Enter},
          " BAKER V is on Boise Bats already "},
-        {"a team that has him", {27, 8, 4}, move_baker, " Houston Rockets already has BAKER V "},
-        {"a full team", full_roster, move_baker, " Houston Rockets is full: no place for BAKER V "},
+        {"a team that has him", {27, 8, 4}, pick_houston, " Houston Rockets already has BAKER V "},
+        {"a full team", full_roster, pick_houston,
+         " Houston Rockets is full: no place for BAKER V "},
     };
     for (const Case& c : cases) {
         Session s;
@@ -335,14 +537,18 @@ TEST(LeagueDraft, RefusedMovesSayWhyAndWriteNothing) {
         EXPECT_NE(s.find(c.message).first, 0) << c.what << "\n" << s.screen_dump();
         EXPECT_EQ(s.file("TEAMS"), before) << c.what;
     }
-    // A team whose record TEAMS does not hold.
-    {
+    // A team whose record TEAMS does not hold, or holds with another team's tslot byte (it
+    // would be saved over that team).
+    for (const bool cut : {true, false}) {
         Session s;
         LeagueDisk disk(s);
         std::vector<uint8_t> teams = s.file("TEAMS");
-        teams.resize(team_record_at(disk.houston) + 100);
+        if (cut)
+            teams.resize(team_record_at(disk.houston) + 100);
+        else
+            teams[team_record_at(disk.houston) + 32] = static_cast<uint8_t>(disk.boise);
         s.write_file("TEAMS", teams);
-        ASSERT_EQ(open_draft(s, move_baker).outcome, Outcome::script_ended);
+        ASSERT_EQ(open_draft(s, pick_houston).outcome, Outcome::script_ended);
         EXPECT_NE(s.find("That team has no record in TEAMS: BAKER V stays").first, 0)
             << s.screen_dump();
         EXPECT_EQ(s.file("TEAMS"), teams);

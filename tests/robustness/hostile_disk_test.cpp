@@ -268,7 +268,7 @@ std::vector<Keystroke> random_keys(Random& rng, int item) {
         F(1),          char_key('y'), char_key('n'), char_key('1'), char_key('2'),
         char_key('9'), char_key('0'),
     };
-    static const std::string letters = "ARSFTEDXCUBMQ";
+    static const std::string letters = "ARSFTEDXCUBMQWLOV";
     // A key for the title, then the item.
     std::vector<Keystroke> script = {Space, char_key(static_cast<uint8_t>('0' + item))};
     if (item == 6 && pick(rng, 0, 1)) {  // FROM the other damaged disk, in B

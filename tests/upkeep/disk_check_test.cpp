@@ -15,6 +15,7 @@
 #include "disk/disk_files.h"
 #include "disk/index_rebuild.h"
 #include "disk/league_table.h"
+#include "dupe/duplicate_league.h"
 #include "interchange/disk_export.h"
 #include "platform/bytes.h"
 #include "platform/dos.h"
@@ -25,6 +26,7 @@
 
 namespace {
 
+using td::test::Down;
 using td::test::Enter;
 using td::test::Session;
 
@@ -102,9 +104,9 @@ TEST(DiskCheck, EachDefectGivesItsFinding) {
          "unit 13 is incomplete", td::Severity::note},
         {"incomplete units", "TEAMS", [](auto& b) { b[team(1) + 44] = b[team(1) + 44 + 2] = 0; },
          "TEAMS.001", "units 1 and 2 are incomplete", td::Severity::note},
-        {"player on two rosters", "TEAMS",
+        {"player on two teams of one league", "TEAMS",
          [](auto& b) { std::copy_n(&b[team(1) + 426], 88, &b[team(2) + 426]); }, "TEAMS.001",
-         "also on the roster of tslot 1 (", td::Severity::note},
+         ") in the same league, league 1 (", td::Severity::note},
         {"roster with a gap", "TEAMS",
          [](auto& b) {
              std::swap(b[team(1) + 426], b[team(1) + 512]);
@@ -247,6 +249,43 @@ TEST(DiskCheck, DemoAndBlankDisksAreSound) {
     demo.run([&] { found = td::check_disk(); });
     EXPECT_TRUE(found.empty()) << td::finding_line(found.front());
     EXPECT_EQ(td::findings_json(found), nlohmann::json::array());
+}
+
+// After Duplicate Leagues the copies share every player with their league of origin: a note
+// each, none of them about one league. A player then put on a second team of league 1 is
+// named with his league.
+TEST(DiskCheck, PlayersSharedWithinOneLeagueAreNotedWithTheLeague) {
+    Session s;
+    make_demo(s);
+    s.keys({Enter, Down, Enter});  // league 1 copied into league 2
+    ASSERT_EQ(s.run([] { td::duplicate_league(); }).outcome, td::test::Outcome::returned);
+    std::vector<td::Finding> found;
+    s.run([&] { found = td::check_disk(); });
+    ASSERT_FALSE(any_error(found)) << td::finding_line(found.front());
+    int shared = 0;
+    for (const td::Finding& f : found) {
+        EXPECT_EQ(f.message.find("same league"), std::string::npos) << td::finding_line(f);
+        if (f.message.find("also on the roster of tslot") != std::string::npos) ++shared;
+    }
+    EXPECT_GE(shared, 32 * 30);  // every drafted player of the 32 teams, once
+
+    const std::vector<uint8_t> league = s.file("LEAGUE");
+    const int first = td::le16(&league[td::team_place_offset(0, 0, 0, 0)]);
+    const int second = td::le16(&league[td::team_place_offset(0, 0, 0, 1)]);
+    edit(s, "TEAMS", [&](auto& b) {
+        td::set_le16(&b[team(second) + 426 + 2 * 43], td::le16(&b[team(first) + 426]));
+        b[team(second) + 33] = static_cast<uint8_t>(b[team(second) + 33] + 1);
+    });
+    s.run([&] { found = td::check_disk(); });
+    std::vector<std::string> same;
+    for (const td::Finding& f : found)
+        if (f.message.find("same league") != std::string::npos) same.push_back(td::finding_line(f));
+    ASSERT_EQ(same.size(), 1u);
+    EXPECT_NE(same[0].find("note: roster place 44 names player "), std::string::npos) << same[0];
+    EXPECT_NE(same[0].find(", who is also on the roster of tslot " + std::to_string(first) + " ("),
+              std::string::npos)
+        << same[0];
+    EXPECT_NE(same[0].find(") in the same league, league 1 ("), std::string::npos) << same[0];
 }
 
 TEST(DiskRepair, MendsLeakedTslotsAndAPartialTeamsRecord) {
