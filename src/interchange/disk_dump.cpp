@@ -1,7 +1,9 @@
 #include "interchange/disk_dump.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "disk/blank_disk.h"
@@ -9,10 +11,14 @@
 #include "disk/index_rebuild.h"
 #include "disk/league_table.h"
 #include "disk/locators.h"
+#include "disk/own_files.h"
 #include "disk/team_slots.h"
+#include "interchange/disk_import.h"
 #include "interchange/player_columns.h"
 #include "platform/cp437.h"
+#include "platform/disk_lock.h"
 #include "platform/dos.h"
+#include "platform/program_end.h"
 
 namespace td {
 
@@ -120,7 +126,7 @@ struct FieldsOf {
         }
         std::string bytes, bad;
         if (!cp437_bytes(v->template get<std::string>(), bytes, bad)) {
-            fail(key, bad + " cannot be written in code page 437");
+            fail(key, bad);
             return "";
         }
         if (bytes.size() > limit) {
@@ -616,9 +622,11 @@ struct DocumentBuilder : nlohmann::json_sax<PJson> {
         open.pop_back();
         return true;
     }
-    bool parse_error(std::size_t, const std::string&,
+    size_t error_at = 0;
+    bool parse_error(std::size_t position, const std::string& token,
                      const nlohmann::detail::exception& e) override {
-        error = e.what();
+        error = json_error_text(e, token);
+        error_at = position;
         return false;
     }
 };
@@ -776,6 +784,19 @@ std::string dump_disk() {
     }
     doc["sort_indexes"] = sorts;
 
+    // The files of our own, byte for byte, when the disk has any: a disk without them
+    // dumps as it always has.
+    Json own = Json::object();
+    for (const char* base : own_file_bases) {
+        const std::optional<std::string> name = dos::find_file(disk_file_name(base));
+        if (!name) continue;
+        Bytes bytes;
+        if (!read_whole_file(*name, bytes))
+            fatal_error(format_message("could not open %s", name->c_str()));
+        own[base] = hex(bytes);
+    }
+    if (!own.empty()) doc["own_files"] = own;
+
     std::string out;
     put(out, doc, 0);
     out += "\n";
@@ -783,9 +804,21 @@ std::string dump_disk() {
 }
 
 bool parse_dump(const std::string& text, LoadedDisk& disk, std::vector<std::string>& problems) {
+    const auto line_of = [&](size_t offset) {
+        offset = std::min(offset, text.size());
+        return std::to_string(
+            1 + std::count(text.begin(), text.begin() + static_cast<long>(offset), '\n'));
+    };
+    // The parser takes a NUL byte for the end of the text, and would not see what follows.
+    const size_t nul = text.find('\0');
+    if (nul != std::string::npos) {
+        problems.push_back(line_of(nul) + ": a NUL byte: the file is not text");
+        return false;
+    }
     DocumentBuilder builder;
     if (!PJson::sax_parse(text, &builder)) {
-        problems.push_back("not JSON: " + builder.error);
+        problems.push_back(line_of(builder.error_at ? builder.error_at - 1 : 0) + ": " +
+                           builder.error);
         return false;
     }
     const PJson& doc = builder.root;
@@ -1012,6 +1045,24 @@ bool parse_dump(const std::string& text, LoadedDisk& disk, std::vector<std::stri
             add(base, std::move(b));
         }
     }
+    if (const PJson* own = top.get(doc, "own_files", false)) {
+        if (!own->is_object()) {
+            top.fail("own_files", "not an object");
+        } else {
+            for (auto it = own->begin(); it != own->end(); ++it) {
+                const auto known =
+                    std::find_if(std::begin(own_file_bases), std::end(own_file_bases),
+                                 [&](const char* base) { return it.key() == base; });
+                if (known == std::end(own_file_bases)) {
+                    top.fail("own_files",
+                             shown_bytes(it.key()) + " is not a file of teamdisk's own");
+                    continue;
+                }
+                Bytes b;
+                if (top.any_hex(it.value(), "own_files " + it.key(), b)) add(*known, std::move(b));
+            }
+        }
+    }
     // Every file of a team disk must be given.
     for (const DiskFileSpec& file_spec : team_disk_files()) {
         const bool given = std::any_of(disk.files.begin(), disk.files.end(),
@@ -1023,9 +1074,113 @@ bool parse_dump(const std::string& text, LoadedDisk& disk, std::vector<std::stri
 }
 
 void write_loaded_disk(const LoadedDisk& disk) {
+    // Every file written first, TEAMDISK last, then all of them flushed in one round (each
+    // started, then each waited for) and the directory's names after them.
+    std::vector<File> written;
+    const auto write = [&](const std::string& name, const Bytes& bytes) {
+        File file = dos::open_or_create(name);
+        if (!file.is_open()) fatal_error(format_message("could not create %s", name.c_str()));
+        size_t done = 0;
+        while (done < bytes.size()) {
+            const int64_t n = file.write(bytes.data() + done, bytes.size() - done);
+            if (n <= 0) fatal_error(format_message("could not write %s", name.c_str()));
+            done += static_cast<size_t>(n);
+        }
+        file.start_sync();
+        written.push_back(std::move(file));
+    };
     for (const auto& [base, bytes] : disk.files)
-        rewrite_disk_file_named(disk_file_name(base.c_str(), disk.disk_number), bytes);
-    rewrite_disk_file_named("TEAMDISK", disk.teamdisk);
+        write(disk_file_name(base.c_str(), disk.disk_number), bytes);
+    write("TEAMDISK", disk.teamdisk);
+    for (File& file : written)
+        if (!file.sync()) fatal_error(format_message("could not write %s", file.name().c_str()));
+    if (!dos::sync_directory()) fatal_error("could not write the directory");
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A directory that a load cut off left: nothing but plain files.
+bool only_files(const fs::path& dir) {
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir, ec))
+        if (!e.is_regular_file(ec) || e.is_symlink(ec)) return false;
+    return !ec;
+}
+
+}  // namespace
+
+int load_disk_beside(const std::string& directory, const LoadedDisk& disk, std::string& error) {
+    std::error_code ec;
+    fs::path target = fs::absolute(directory, ec).lexically_normal();
+    if (target.filename().empty()) target = target.parent_path();
+    const fs::path beside = target.parent_path() / (target.filename().string() + ".loading");
+    const std::string shown = directory, shown_beside = directory + ".loading";
+
+    DiskLock target_lock;
+    if (fs::exists(target, ec) || fs::is_symlink(target, ec)) {
+        if (!fs::is_directory(target, ec) || fs::is_symlink(target, ec)) {
+            error = shown + " is not a directory; nothing was written";
+            return 1;
+        }
+        if (target_lock.take(target.string()) == DiskLock::Outcome::in_use) {
+            error = shown + " is in use by another program; nothing was written";
+            return 1;
+        }
+        if (!fs::is_empty(target, ec)) {
+            error = fs::exists(target / "TEAMDISK", ec)
+                        ? shown + " already holds a team disk; nothing was changed"
+                        : shown +
+                              " holds other files: load makes a team disk of a new or an "
+                              "empty directory; nothing was written";
+            return 1;
+        }
+    }
+    // What a load cut off left beside it goes first; anything else of that name is the
+    // user's, and stays.
+    DiskLock lock;
+    if (fs::exists(beside, ec) || fs::is_symlink(beside, ec)) {
+        if (!fs::is_directory(beside, ec) || fs::is_symlink(beside, ec) || !only_files(beside)) {
+            error =
+                shown_beside + " is in the way (it is not what a load left); nothing was written";
+            return 1;
+        }
+        if (lock.take(beside.string()) == DiskLock::Outcome::in_use) {
+            error = shown_beside + " is in use by another load; nothing was written";
+            return 1;
+        }
+        for (const auto& e : fs::directory_iterator(beside, ec)) fs::remove(e.path(), ec);
+        if (!fs::is_empty(beside, ec)) {
+            error = "could not remove what an earlier load left in " + shown_beside;
+            return 1;
+        }
+    } else {
+        if (!fs::create_directory(beside, ec)) {
+            error = "could not create " + shown_beside;
+            return 1;
+        }
+        lock.take(beside.string());
+    }
+
+    const fs::path back = fs::current_path(ec);
+    int status = 0;
+    try {
+        if (!dos::change_directory(beside.string()))
+            fatal_error(format_message("could not enter %s", shown_beside.c_str()));
+        write_loaded_disk(disk);
+        // The commit point: the new disk appears whole under its name, or not at all.
+        if (next_write_fault() != WriteFault::none ||
+            std::rename(beside.c_str(), target.c_str()) != 0)
+            fatal_error(format_message("could not rename %s", shown_beside.c_str()));
+        if (!dos::change_directory("..") || !dos::sync_directory())
+            fatal_error("could not write the directory");
+    } catch (const ProgramEnd& end) {
+        status = end.status ? end.status : 1;
+    }
+    fs::current_path(back, ec);
+    if (status != 0) fs::remove_all(beside, ec);
+    return status;
 }
 
 }  // namespace td

@@ -22,10 +22,18 @@ struct LoadedDisk {
     std::vector<std::pair<std::string, std::vector<uint8_t>>> files;  // base name, bytes
 };
 // Reads and checks the whole document; false with every problem found when it does not
-// give a team disk.
+// give a team disk. A problem of the text itself (not JSON, a NUL byte) starts with its
+// line number and a colon.
 bool parse_dump(const std::string& text, LoadedDisk& disk, std::vector<std::string>& problems);
-// Writes the disk's files into the current directory, TEAMDISK last, so that a directory
-// left by a load that did not finish holds no team disk.
+// Writes the disk's files into the current directory, which holds none of them, TEAMDISK
+// last, and flushes them all and the directory in one round. A failure ends the program
+// naming the file.
 void write_loaded_disk(const LoadedDisk& disk);
+// Makes `directory` (missing, or an empty directory) the team disk: its files are written
+// into a directory beside it, named as it with ".loading" after it, and that is renamed
+// to `directory` last, so that a load cut off at any point leaves `directory` as it was
+// and at most the directory beside it, which the next load of `directory` removes. 0, or
+// non-zero with what went wrong in `error` (empty when the program's end said it).
+int load_disk_beside(const std::string& directory, const LoadedDisk& disk, std::string& error);
 
 }  // namespace td
