@@ -1,7 +1,5 @@
 // teamdisk-util import: players from a CSV or JSON file into the pool of DIR.
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
@@ -21,12 +19,13 @@ struct ImportOptions {
 };
 
 int import_players(const ImportOptions& o) {
-    std::ifstream in(o.file, std::ios::binary);
+    std::FILE* in = std::fopen(o.file.c_str(), "rb");
     if (!in) {
         std::fprintf(stderr, "teamdisk-util: could not read %s\n", o.file.c_str());
         return 1;
     }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> closing(in, std::fclose);
+    TextSource text(in);
     bool refused = false;
     std::vector<std::string> lines;
     const int status = with_disk_locked(o.directory, [&] {
@@ -52,6 +51,7 @@ int import_players(const ImportOptions& o) {
                 read_json_rows(text, problems, sink);
             else
                 read_csv_rows(text, problems, sink);
+            if (text.failed()) problems.push_back({text.line(), "", "could not be read through"});
             const ImportPlan plan = planner.finish();
             for (const std::string& p : plan.disk_problems)
                 std::fprintf(stderr, "teamdisk-util: %s\n", p.c_str());

@@ -29,45 +29,6 @@ std::string trim(std::string_view text) {
     return std::string(text.substr(first, last - first + 1));
 }
 
-int line_at(const std::string& text, size_t offset) {
-    offset = std::min(offset, text.size());
-    return 1 + static_cast<int>(
-                   std::count(text.begin(), text.begin() + static_cast<long>(offset), '\n'));
-}
-
-// Where each element of the top-level array starts.
-std::vector<size_t> element_starts(const std::string& text) {
-    std::vector<size_t> starts;
-    int depth = 0;
-    bool in_string = false, escaped = false, expect = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (in_string) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                in_string = false;
-            continue;
-        }
-        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') continue;
-        if (expect && depth == 1 && c != ']') starts.push_back(i);
-        expect = false;
-        if (c == '"') {
-            in_string = true;
-        } else if (c == '[' || c == '{') {
-            ++depth;
-            if (depth == 1 && c == '[') expect = true;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        } else if (c == ',' && depth == 1) {
-            expect = true;
-        }
-    }
-    return starts;
-}
-
 // The number of records of the size an image holds whole; -1 when it ends in a part.
 int64_t whole_records(const std::vector<uint8_t>& image, size_t size) {
     return image.size() % size ? -1 : static_cast<int64_t>(image.size() / size);
@@ -200,41 +161,48 @@ std::string problem_line(const std::string& file, const ImportProblem& p) {
     return line + shown_bytes(p.message);
 }
 
-bool looks_like_json(const std::string& file, const std::string& text) {
+bool looks_like_json(const std::string& file, TextSource& text) {
     if (file.size() >= 5) {
         std::string ext = file.substr(file.size() - 5);
         for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         if (ext == ".json") return true;
     }
-    const size_t first = text.find_first_not_of(" \t\r\n");
-    return first != std::string::npos && text[first] == '[';
+    size_t k = 0;
+    int c = text.peek(0);
+    while (c == ' ' || c == '\t' || c == '\r' || c == '\n') c = text.peek(++k);
+    return c == '[';
+}
+
+bool looks_like_json(const std::string& file, const std::string& text) {
+    TextSource source(text);
+    return looks_like_json(file, source);
 }
 
 namespace {
 
-// What makes a file no text to read rows from, said as the user can mend it; false when
-// it is text.
-bool not_text(const std::string& text, std::vector<ImportProblem>& problems) {
-    const auto byte = [&](size_t i) { return static_cast<uint8_t>(text[i]); };
-    const bool bom16 = text.size() >= 2 && ((byte(0) == 0xFF && byte(1) == 0xFE) ||
-                                            (byte(0) == 0xFE && byte(1) == 0xFF));
-    const bool wide = text.size() >= 2 && ((byte(0) == 0) != (byte(1) == 0));
+// What makes a file no text to read rows from, said as the user can mend it, as far as
+// its start shows; false when it may be text. A NUL byte and lines that end in CR only are
+// told by the source as it is read (ended_badly).
+bool not_text(TextSource& text, std::vector<ImportProblem>& problems) {
+    const int a = text.byte_at(0), b = text.byte_at(1);
+    const bool bom16 = (a == 0xFF && b == 0xFE) || (a == 0xFE && b == 0xFF);
+    const bool wide = a >= 0 && b >= 0 && ((a == 0) != (b == 0));
     if (bom16 || wide) {
         problems.push_back({1, "", "UTF-16 text: save it as CSV UTF-8"});
         return true;
     }
-    const size_t nul = text.find('\0');
-    if (nul != std::string::npos) {
-        problems.push_back({line_at(text, nul), "", "a NUL byte: the file is not text"});
+    return false;
+}
+
+// What the source met that makes the file no text; false when it met nothing of the kind.
+bool ended_badly(const TextSource& text, std::vector<ImportProblem>& problems) {
+    if (text.nul_line()) {
+        problems.push_back({text.nul_line(), "", "a NUL byte: the file is not text"});
         return true;
     }
-    if (text.find('\n') == std::string::npos) {
-        const size_t cr = text.find('\r');
-        if (cr != std::string::npos && cr + 1 < text.size()) {
-            problems.push_back(
-                {1, "", "lines end in CR only: save it with line ends of LF or CR LF"});
-            return true;
-        }
+    if (text.cr_only()) {
+        problems.push_back({1, "", "lines end in CR only: save it with line ends of LF or CR LF"});
+        return true;
     }
     return false;
 }
@@ -249,19 +217,17 @@ bool text_column(const PlayerColumn& c) {
 struct JsonRows : nlohmann::json_sax<json> {
     std::vector<ImportProblem>& problems;
     const RowSink& sink;
-    std::vector<int> lines;  // the line of each element of the array
+    TextSource& text;  // where the parser is: the line of what it has just read
     int depth = 0;
-    size_t element = 0;
     bool in_row = false, row_bad = false, key_ok = false;
     InputRow row;
     std::string key_text;
     std::set<std::string> keys;
 
-    JsonRows(std::vector<ImportProblem>& p, const RowSink& s) : problems(p), sink(s) {}
+    JsonRows(std::vector<ImportProblem>& p, const RowSink& s, TextSource& t)
+        : problems(p), sink(s), text(t) {}
 
-    int line() const {
-        return element < lines.size() ? lines[element] : lines.empty() ? 1 : lines.back();
-    }
+    int line() const { return text.mark_line(); }
     bool refuse_top() {
         problems.push_back({1, "", "not a JSON array of players"});
         return false;
@@ -275,7 +241,6 @@ struct JsonRows : nlohmann::json_sax<json> {
         if (depth == 0) return refuse_top();
         if (depth == 1) {
             problems.push_back({line(), "(row)", "not an object"});
-            ++element;
             return true;
         }
         if (depth > 2 || !key_ok) return true;
@@ -336,7 +301,6 @@ struct JsonRows : nlohmann::json_sax<json> {
         if (depth == 1) {
             if (in_row && !row_bad) sink(std::move(row));
             in_row = false;
-            ++element;
         }
         return true;
     }
@@ -378,97 +342,94 @@ std::string json_error_text(const nlohmann::detail::exception& e, const std::str
     return "not JSON: " + what;
 }
 
-void read_csv_rows(const std::string& text, std::vector<ImportProblem>& problems,
-                   const RowSink& sink) {
+void read_csv_rows(TextSource& text, std::vector<ImportProblem>& problems, const RowSink& sink) {
     if (not_text(text, problems)) return;
-    struct Record {
-        int line;
-        std::vector<std::string> fields;
-        std::vector<bool> quoted;
-    };
-    size_t i = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-    int line = 1;
+    if (text.peek(0) == 0xEF && text.peek(1) == 0xBB && text.peek(2) == 0xBF)
+        for (int k = 0; k < 3; ++k) text.next();
     bool have_header = false;
     std::vector<std::string> names;
-    Record r;
-    while (i < text.size()) {
-        r.line = line;
-        r.fields.clear();
-        r.quoted.clear();
+    std::vector<std::string> fields;
+    std::vector<bool> quoted_fields;
+    while (text.peek() >= 0) {
+        const int line = text.line();
+        fields.clear();
+        quoted_fields.clear();
         std::string field;
         bool quoted = false, ended = false;
         while (!ended) {
-            if (i < text.size() && text[i] == '"' && field.empty() && !quoted) {
+            int c = text.peek();
+            if (c == '"' && field.empty() && !quoted) {
                 quoted = true;
-                ++i;
+                text.next();
                 bool closed = false;
-                while (i < text.size()) {
-                    if (text[i] == '"') {
-                        if (i + 1 < text.size() && text[i + 1] == '"') {
+                while ((c = text.peek()) >= 0) {
+                    if (c == '"') {
+                        text.next();
+                        if (text.peek() == '"') {
                             field += '"';
-                            i += 2;
+                            text.next();
                             continue;
                         }
-                        ++i;
                         closed = true;
                         break;
                     }
-                    if (text[i] == '\n') ++line;
-                    field += text[i++];
+                    field += static_cast<char>(c);
+                    text.next();
                 }
                 if (!closed) {
-                    problems.push_back({r.line, "(row)", "a quoted field is not closed"});
+                    if (!ended_badly(text, problems))
+                        problems.push_back({line, "(row)", "a quoted field is not closed"});
                     return;
                 }
                 continue;
             }
-            if (i >= text.size() || text[i] == '\n' ||
-                (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] == '\n'))) {
-                r.fields.push_back(field);
-                r.quoted.push_back(quoted);
-                if (i < text.size() && text[i] == '\r') ++i;
-                if (i < text.size()) ++i, ++line;
+            if (c < 0 || c == '\n' || (c == '\r' && (text.peek(1) < 0 || text.peek(1) == '\n'))) {
+                fields.push_back(std::move(field));
+                quoted_fields.push_back(quoted);
+                if (c == '\r') text.next();
+                text.next();
                 ended = true;
-            } else if (text[i] == ',') {
-                r.fields.push_back(field);
-                r.quoted.push_back(quoted);
+            } else if (c == ',') {
+                fields.push_back(std::move(field));
+                quoted_fields.push_back(quoted);
                 field.clear();
                 quoted = false;
-                ++i;
+                text.next();
             } else {
-                field += text[i++];
+                field += static_cast<char>(c);
+                text.next();
             }
         }
+        if (ended_badly(text, problems)) return;
         // A line of empty cells: a blank line, or ",,," as spreadsheets write it.
-        const bool blank = std::all_of(r.fields.begin(), r.fields.end(),
+        const bool blank = std::all_of(fields.begin(), fields.end(),
                                        [](const std::string& f) { return trim(f).empty(); });
         if (blank) continue;
         if (!have_header) {
             // The header's names are checked once, on its own line.
             have_header = true;
             std::set<std::string> seen;
-            for (const std::string& f : r.fields) {
+            for (const std::string& f : fields) {
                 names.push_back(trim(f));
                 const std::string& name = names.back();
                 if (!find_player_column(name))
-                    problems.push_back(
-                        {r.line, name.empty() ? "\"\"" : name, "not a player column"});
+                    problems.push_back({line, name.empty() ? "\"\"" : name, "not a player column"});
                 else if (!seen.insert(name).second)
-                    problems.push_back({r.line, name, "given twice"});
+                    problems.push_back({line, name, "given twice"});
             }
             continue;
         }
-        if (r.fields.size() > names.size()) {
-            problems.push_back({r.line, std::to_string(names.size() + 1),
-                                "the row has " + std::to_string(r.fields.size()) +
+        if (fields.size() > names.size()) {
+            problems.push_back({line, std::to_string(names.size() + 1),
+                                "the row has " + std::to_string(fields.size()) +
                                     " fields, the header " + std::to_string(names.size())});
             continue;
         }
         InputRow row;
-        row.line = r.line;
-        row.cells.reserve(r.fields.size());
-        for (size_t c = 0; c < r.fields.size(); ++c) {
-            std::string value = r.quoted[c] ? std::move(r.fields[c]) : trim(r.fields[c]);
+        row.line = line;
+        row.cells.reserve(fields.size());
+        for (size_t c = 0; c < fields.size(); ++c) {
+            std::string value = quoted_fields[c] ? std::move(fields[c]) : trim(fields[c]);
             if (value.empty())
                 row.cells.emplace_back(names[c], std::nullopt);
             else
@@ -476,31 +437,34 @@ void read_csv_rows(const std::string& text, std::vector<ImportProblem>& problems
         }
         sink(std::move(row));
     }
+    if (ended_badly(text, problems)) return;
     if (!have_header) problems.push_back({1, "(row)", "no header row"});
 }
 
-void read_json_rows(const std::string& text, std::vector<ImportProblem>& problems,
-                    const RowSink& sink) {
+void read_json_rows(TextSource& text, std::vector<ImportProblem>& problems, const RowSink& sink) {
     if (not_text(text, problems)) return;
-    JsonRows reader(problems, sink);
-    // The line of each element, counted on from the one before.
-    size_t counted = 0;
-    int line = 1;
-    for (const size_t start : element_starts(text)) {
-        line += static_cast<int>(std::count(text.begin() + static_cast<long>(counted),
-                                            text.begin() + static_cast<long>(start), '\n'));
-        counted = start;
-        reader.lines.push_back(line);
-    }
+    JsonRows reader(problems, sink, text);
     try {
-        json::sax_parse(text, &reader);
+        json::sax_parse(text.begin(), text.end(), &reader);
     } catch (const json::exception& e) {
         reader.error_at = 0;
         reader.error = json_error_text(e, "");
     }
-    if (reader.error_at)
-        problems.push_back(
-            {line_at(text, *reader.error_at ? *reader.error_at - 1 : 0), "", reader.error});
+    // A NUL byte ends the parser's text: what it found then is not the problem.
+    if (ended_badly(text, problems)) return;
+    if (reader.error_at) problems.push_back({text.mark_line(), "", reader.error});
+}
+
+void read_csv_rows(const std::string& text, std::vector<ImportProblem>& problems,
+                   const RowSink& sink) {
+    TextSource source(text);
+    read_csv_rows(source, problems, sink);
+}
+
+void read_json_rows(const std::string& text, std::vector<ImportProblem>& problems,
+                    const RowSink& sink) {
+    TextSource source(text);
+    read_json_rows(source, problems, sink);
 }
 
 std::vector<InputRow> read_csv_rows(const std::string& text, std::vector<ImportProblem>& problems) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "interchange/player_columns.h"
+#include "interchange/text_source.h"
 
 namespace td {
 
@@ -40,6 +41,8 @@ using RowSink = std::function<void(InputRow&&)>;
 // object, a number for a text field and anything after the array are problems). Neither
 // throws: a file that is not text (UTF-16, a NUL byte, lines ending in CR only) or not
 // JSON is one problem at its line.
+void read_csv_rows(TextSource& text, std::vector<ImportProblem>& problems, const RowSink& sink);
+void read_json_rows(TextSource& text, std::vector<ImportProblem>& problems, const RowSink& sink);
 void read_csv_rows(const std::string& text, std::vector<ImportProblem>& problems,
                    const RowSink& sink);
 void read_json_rows(const std::string& text, std::vector<ImportProblem>& problems,
@@ -50,6 +53,7 @@ std::vector<InputRow> read_json_rows(const std::string& text, std::vector<Import
 // library's markers or the raw bytes it read last.
 std::string json_error_text(const nlohmann::detail::exception& e, const std::string& token);
 // JSON when the file name ends in .json or the text starts with '['; CSV otherwise.
+bool looks_like_json(const std::string& file, TextSource& text);
 bool looks_like_json(const std::string& file, const std::string& text);
 
 // What the user allows an import beyond the checks.
