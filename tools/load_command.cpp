@@ -2,8 +2,6 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
@@ -11,6 +9,7 @@
 #include "commands.h"
 #include "interchange/disk_dump.h"
 #include "interchange/player_columns.h"
+#include "interchange/text_source.h"
 
 namespace td::util {
 
@@ -22,15 +21,18 @@ struct LoadOptions {
 };
 
 int load_disk(const LoadOptions& o) {
-    std::ifstream in(o.file, std::ios::binary);
+    std::FILE* in = std::fopen(o.file.c_str(), "rb");
     if (!in) {
         std::fprintf(stderr, "teamdisk-util: could not read %s\n", o.file.c_str());
         return 1;
     }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> closing(in, std::fclose);
+    TextSource text(in);
     LoadedDisk disk;
     std::vector<std::string> problems;
-    if (!parse_dump(text, disk, problems)) {
+    const bool parsed = parse_dump(text, disk, problems);
+    if (text.failed()) problems.push_back("could not be read through");
+    if (!parsed || text.failed()) {
         // FILE:LINE: for what is wrong with the text, FILE: field: for what a field holds.
         for (const std::string& p : problems)
             std::fprintf(stderr, "%s:%s%s\n", o.file.c_str(),

@@ -15,6 +15,7 @@
 #include "disk/team_slots.h"
 #include "interchange/disk_import.h"
 #include "interchange/player_columns.h"
+#include "interchange/text_source.h"
 #include "platform/cp437.h"
 #include "platform/disk_lock.h"
 #include "platform/dos.h"
@@ -583,6 +584,29 @@ struct DocumentBuilder : nlohmann::json_sax<PJson> {
     std::vector<PJson*> open;
     std::string key_text;
     std::string error;
+    // The players are read one at a time as each object ends, into his records, so that the
+    // document is never held as JSON whole: the array of them stays empty.
+    std::vector<std::string>& problems;
+    PJson* players_array = nullptr;
+    std::vector<FullPlayer> players;
+    size_t player_entries = 0;
+
+    explicit DocumentBuilder(std::vector<std::string>& p) : problems(p) {}
+
+    void finish_player() {
+        auto& items = players_array->template get_ref<PJson::array_t&>();
+        const PJson& j = items.back();
+        const auto n = static_cast<int64_t>(++player_entries);
+        FieldsOf<PJson> f{problems, "player " + std::to_string(n)};
+        if (!j.is_object()) {
+            f.fail("(row)", "not an object");
+        } else {
+            if (f.integer(j, "pindex", 0, 1 << 24) != n)
+                f.fail("pindex", "not its place in the list");
+            players.push_back(encode_player(f, j));
+        }
+        items.pop_back();
+    }
 
     bool add(PJson&& value) {
         PJson* made = nullptr;
@@ -594,11 +618,21 @@ struct DocumentBuilder : nlohmann::json_sax<PJson> {
             items.push_back(std::move(value));
             made = &items.back();
         } else {
+            const bool players_field = open.size() == 1 && key_text == "players";
             auto& fields = open.back()->template get_ref<PJson::object_t&>();
             fields.emplace_back(std::move(key_text), std::move(value));
             made = &fields.back().second;
+            if (players_field && made->is_array() && !players_array) players_array = made;
         }
-        if (made->is_array() || made->is_object()) open.push_back(made);
+        if (made->is_array() || made->is_object())
+            open.push_back(made);
+        else if (open.back() == players_array)
+            finish_player();
+        return true;
+    }
+    bool close() {
+        open.pop_back();
+        if (!open.empty() && open.back() == players_array && players_array) finish_player();
         return true;
     }
     bool null() override { return add(nullptr); }
@@ -613,15 +647,9 @@ struct DocumentBuilder : nlohmann::json_sax<PJson> {
         key_text = std::move(v);
         return true;
     }
-    bool end_object() override {
-        open.pop_back();
-        return true;
-    }
+    bool end_object() override { return close(); }
     bool start_array(std::size_t) override { return add(PJson::array()); }
-    bool end_array() override {
-        open.pop_back();
-        return true;
-    }
+    bool end_array() override { return close(); }
     size_t error_at = 0;
     bool parse_error(std::size_t position, const std::string& token,
                      const nlohmann::detail::exception& e) override {
@@ -633,7 +661,10 @@ struct DocumentBuilder : nlohmann::json_sax<PJson> {
 
 }  // namespace
 
-std::string dump_disk() {
+void dump_disk(const DumpWriter& write) {
+    // Everything is read before the first byte is written, so that a file that cannot be
+    // read ends the dump before it starts; then the document goes out a field at a time,
+    // each player as his line is made.
     Json doc = Json::object();
     Bytes teamdisk;
     read_whole_file(dos::find_file("TEAMDISK").value_or("TEAMDISK"), teamdisk);
@@ -702,15 +733,10 @@ std::string dump_disk() {
             pool.stats[static_cast<size_t>(k)].size() /
                 static_cast<size_t>(stat_files[static_cast<size_t>(k)].record_size),
             false);
-    Json players = Json::array();
+    // Which records the players carry, worked out before the document goes out: the
+    // records no player carries follow the players in it.
     for (int64_t n = 1; n <= pool.player_count(); ++n) {
         const FullPlayer p = full_player(pool, n);
-        Json j = decode_player(p, n);
-        std::vector<std::string> problems;
-        FieldsOf<Json> f{problems, ""};
-        const FullPlayer again = encode_player(f, j);
-        if (!problems.empty() || again.record.bytes != p.record.bytes)
-            j["raw"] = hex(p.record.bytes.data(), player_record_size);
         for (int r = 0; r < rpkcol_rows; ++r)
             if (p.rows[static_cast<size_t>(r)])
                 rpkcol_given[static_cast<size_t>(p.record.rpkcol_ref(r) - 1)] = true;
@@ -718,9 +744,7 @@ std::string dump_disk() {
             if (p.stats[static_cast<size_t>(k)])
                 stat_given[static_cast<size_t>(k)][static_cast<size_t>(p.record.stat_ref(k) - 1)] =
                     true;
-        players.push_back(j);
     }
-    doc["players"] = players;
 
     // What no player carries: rating columns and statistics records no one points at, and
     // locator entries past the players.
@@ -797,28 +821,72 @@ std::string dump_disk() {
     }
     if (!own.empty()) doc["own_files"] = own;
 
+    // The document as put() would write it whole, with the players made one by one in
+    // their place.
+    std::string out = "{\n";
+    bool first = true;
+    const auto field = [&](const std::string& key) {
+        if (!first) out += ",\n";
+        first = false;
+        out += "  " + text_of(Json(key)) + ": ";
+    };
+    const auto flush = [&] {
+        write(out);
+        out.clear();
+    };
+    for (auto it = doc.begin(); it != doc.end(); ++it) {
+        field(it.key());
+        put(out, it.value(), 2);
+        if (it.key() != "teams") continue;
+        field("players");
+        if (pool.player_count() == 0) {
+            out += "[]";
+            continue;
+        }
+        out += "[\n";
+        for (int64_t n = 1; n <= pool.player_count(); ++n) {
+            const FullPlayer p = full_player(pool, n);
+            Json j = decode_player(p, n);
+            std::vector<std::string> problems;
+            FieldsOf<Json> f{problems, ""};
+            const FullPlayer again = encode_player(f, j);
+            if (!problems.empty() || again.record.bytes != p.record.bytes)
+                j["raw"] = hex(p.record.bytes.data(), player_record_size);
+            out += "    " + text_of(j) + (n < pool.player_count() ? ",\n" : "\n");
+            if (out.size() >= 1 << 16) flush();
+        }
+        out += "  ]";
+    }
+    out += "\n}\n";
+    flush();
+}
+
+std::string dump_disk() {
     std::string out;
-    put(out, doc, 0);
-    out += "\n";
+    dump_disk([&](std::string_view text) { out += text; });
     return out;
 }
 
 bool parse_dump(const std::string& text, LoadedDisk& disk, std::vector<std::string>& problems) {
-    const auto line_of = [&](size_t offset) {
-        offset = std::min(offset, text.size());
-        return std::to_string(
-            1 + std::count(text.begin(), text.begin() + static_cast<long>(offset), '\n'));
-    };
+    TextSource source(text);
+    return parse_dump(source, disk, problems);
+}
+
+bool parse_dump(TextSource& text, LoadedDisk& disk, std::vector<std::string>& problems) {
+    DocumentBuilder builder(problems);
+    bool parsed = false;
+    try {
+        parsed = PJson::sax_parse(text.begin(), text.end(), &builder);
+    } catch (const nlohmann::json::exception& e) {
+        builder.error = json_error_text(e, "");
+    }
     // The parser takes a NUL byte for the end of the text, and would not see what follows.
-    const size_t nul = text.find('\0');
-    if (nul != std::string::npos) {
-        problems.push_back(line_of(nul) + ": a NUL byte: the file is not text");
+    if (text.nul_line()) {
+        problems.push_back(std::to_string(text.nul_line()) + ": a NUL byte: the file is not text");
         return false;
     }
-    DocumentBuilder builder;
-    if (!PJson::sax_parse(text, &builder)) {
-        problems.push_back(line_of(builder.error_at ? builder.error_at - 1 : 0) + ": " +
-                           builder.error);
+    if (!parsed) {
+        problems.push_back(std::to_string(text.mark_line()) + ": " + builder.error);
         return false;
     }
     const PJson& doc = builder.root;
@@ -951,20 +1019,13 @@ bool parse_dump(const std::string& text, LoadedDisk& disk, std::vector<std::stri
         if (!list->is_array()) {
             top.fail("players", "not an array");
         } else {
-            if (list->size() != count_of("PLAYERS"))
+            if (builder.player_entries != count_of("PLAYERS"))
                 top.fail("players", "not as many as record_counts says");
-            players.reserve(list->size() * player_record_size);
-            for (size_t i = 0; i < list->size(); ++i) {
-                const PJson& j = (*list)[i];
+            players.reserve(builder.players.size() * player_record_size);
+            for (size_t i = 0; i < builder.players.size(); ++i) {
+                const FullPlayer& p = builder.players[i];
                 const auto n = static_cast<int64_t>(i + 1);
                 FieldsOf<PJson> f{problems, "player " + std::to_string(n)};
-                if (!j.is_object()) {
-                    f.fail("(row)", "not an object");
-                    continue;
-                }
-                if (f.integer(j, "pindex", 0, 1 << 24) != n)
-                    f.fail("pindex", "not its place in the list");
-                const FullPlayer p = encode_player(f, j);
                 players.insert(players.end(), p.record.bytes.begin(), p.record.bytes.end());
                 for (int r = 0; r < rpkcol_rows; ++r)
                     if (const auto& row = p.rows[static_cast<size_t>(r)])
@@ -975,6 +1036,7 @@ bool parse_dump(const std::string& text, LoadedDisk& disk, std::vector<std::stri
                               s->bytes.data(), n);
                 if (p.locator) place(f, locators, n, p.locator->data(), n);
             }
+            builder.players = {};
         }
     }
     if (const PJson* extra = top.get(doc, "records_no_player_carries")) {

@@ -4,16 +4,23 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace td {
 
+class TextSource;
+
 // The document of the disk in the current directory, the same text for the same disk:
 // one field a line, one player a line. Reads only; a missing file ends the program as
 // reading it would.
 std::string dump_disk();
+// The same document handed to `write` a piece at a time as it is made, never held whole.
+using DumpWriter = std::function<void(std::string_view)>;
+void dump_disk(const DumpWriter& write);
 
 // The files a document gives.
 struct LoadedDisk {
@@ -25,6 +32,9 @@ struct LoadedDisk {
 // give a team disk. A problem of the text itself (not JSON, a NUL byte) starts with its
 // line number and a colon.
 bool parse_dump(const std::string& text, LoadedDisk& disk, std::vector<std::string>& problems);
+// The same read a buffer at a time: the document is never held whole, a player only while
+// his line is read.
+bool parse_dump(TextSource& text, LoadedDisk& disk, std::vector<std::string>& problems);
 // Writes the disk's files into the current directory, which holds none of them, TEAMDISK
 // last, and flushes them all and the directory in one round. A failure ends the program
 // naming the file.
