@@ -407,13 +407,23 @@ FullPlayer encode_player(FieldsOf<J>& f, const J& j) {
     std::array<int, rpkcol_rows> row_cells{};
     std::array<int, stat_kinds> stat_cells{};
     int locator_cells = 0;
-    // Each field by its column, found by name once; a name no column has is a problem.
+    // Each field by its column, found by name once; a name no column has is a problem. The
+    // fields come in column order, some left out: the next few columns are looked at
+    // before the table of names.
     const std::vector<PlayerColumn>& columns = full_player_columns();
     std::vector<const J*> given(columns.size(), nullptr);
+    size_t next = 0;
     if (j.is_object())
         for (auto it = j.begin(); it != j.end(); ++it) {
             if (it.key() == "pindex" || it.key() == "raw") continue;
-            const PlayerColumn* c = find_player_column(it.key());
+            const PlayerColumn* c = nullptr;
+            for (size_t k = next; k < columns.size() && k < next + 12; ++k)
+                if (columns[k].name == it.key()) {
+                    c = &columns[k];
+                    break;
+                }
+            if (!c) c = find_player_column(it.key());
+            if (c) next = static_cast<size_t>(c - columns.data()) + 1;
             if (!c || c->part == ColumnPart::team) {
                 f.fail(it.key(), "not a player column");
                 continue;
