@@ -237,7 +237,7 @@ struct JsonRows : nlohmann::json_sax<json> {
         row_bad = true;
     }
     // A scalar where it stands.
-    bool scalar(std::optional<std::string> text, bool number, bool usable = true) {
+    bool scalar(std::optional<std::string> value, bool number, bool usable = true) {
         if (depth == 0) return refuse_top();
         if (depth == 1) {
             problems.push_back({line(), "(row)", "not an object"});
@@ -253,8 +253,8 @@ struct JsonRows : nlohmann::json_sax<json> {
             row_bad = true;
             return true;
         }
-        if (text && text->empty()) text.reset();
-        row.cells.emplace_back(key_text, std::move(text));
+        if (value && value->empty()) value.reset();
+        row.cells.emplace_back(key_text, std::move(value));
         return true;
     }
     bool null() override { return scalar(std::nullopt, false); }
