@@ -123,6 +123,29 @@ TEST(TeamdiskUtilImport, DumpAndLoadGiveTheSameDisk) {
     EXPECT_FALSE(fs::exists(nowhere));
 }
 
+TEST(TeamdiskUtilImport, TheSameSpreadsheetTwiceAddsItsPlayersOnceUnlessAllowed) {
+    TempDir t;
+    const fs::path disk = t.path / "league";
+    ASSERT_EQ(run_util("new " + disk.string()).status, 0);
+    const fs::path csv = t.path / "players.csv";
+    write_text(csv, "last_name,first_name,position_1,jersey\nOkafor,Chidi,QB,12\nLee,Ann,WR,81\n");
+    ASSERT_EQ(run_util("import " + disk.string() + " " + csv.string()).status, 0);
+    const auto once = snapshot(disk);
+    const UtilResult again = run_util("import " + disk.string() + " " + csv.string());
+    EXPECT_EQ(again.status, 1);
+    EXPECT_TRUE(has(again, csv.string() +
+                               ":2: column (row): player 1 Okafor Chidi has this name, first "
+                               "position and jersey already (--allow-duplicates adds him all "
+                               "the same)\n"))
+        << again.output;
+    EXPECT_TRUE(has(again, ":3: column (row): player 2 Lee Ann has this name")) << again.output;
+    EXPECT_EQ(snapshot(disk), once);
+    const UtilResult allowed =
+        run_util("import " + disk.string() + " " + csv.string() + " --allow-duplicates");
+    EXPECT_EQ(allowed.status, 0) << allowed.output;
+    EXPECT_TRUE(has(allowed, "added 2 players: 3-4")) << allowed.output;
+}
+
 // What a hostile or mistaken file does to the commands that read JSON and CSV: a message
 // at its line, status 1, the disk as it was; never an abort.
 TEST(TeamdiskUtilImport, HostileFilesEndInAMessageNotAnAbort) {
