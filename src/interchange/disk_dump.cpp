@@ -424,6 +424,10 @@ FullPlayer encode_player(FieldsOf<J>& f, const J& j) {
                 }
             if (!c) c = find_player_column(it.key());
             if (c) next = static_cast<size_t>(c - columns.data()) + 1;
+            if (c && given[static_cast<size_t>(c - columns.data())]) {
+                f.fail(it.key(), "given twice");
+                continue;
+            }
             if (!c || c->part == ColumnPart::team) {
                 f.fail(it.key(), "not a player column");
                 continue;
@@ -630,6 +634,13 @@ struct DocumentBuilder : nlohmann::json_sax<PJson> {
         } else {
             const bool players_field = open.size() == 1 && key_text == "players";
             auto& fields = open.back()->template get_ref<PJson::object_t&>();
+            // A key given twice in one object is a mistake, not a choice of the first: a
+            // player's fields are checked as he is read, the few of other objects here.
+            const bool player = open.size() == 3 && open[1] == players_array;
+            if (!player && std::any_of(fields.begin(), fields.end(),
+                                       [&](const auto& f) { return f.first == key_text; }))
+                problems.push_back("document: " + shown_bytes(key_text) +
+                                   ": given twice in one object");
             fields.emplace_back(std::move(key_text), std::move(value));
             made = &fields.back().second;
             if (players_field && made->is_array() && !players_array) players_array = made;

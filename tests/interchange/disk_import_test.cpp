@@ -696,6 +696,16 @@ TEST(DiskDump, ADamagedDocumentIsRefusedWhole) {
         {"a disk number no file can be named by", edited([](json& j) { j["teamdisk"] = "3001"; }),
          "document: teamdisk: does not hold a disk number from 1000 to 2999"},
         {"text after the document", [&] { return doc + "x"; }, "not JSON: syntax error"},
+        {"a player's field given twice",
+         [&] {
+             std::string t = doc;
+             const size_t at = t.find("\"jersey\":");
+             return t.insert(at, "\"jersey\":5,");
+         },
+         "player 1: jersey: given twice"},
+        {"a field of the document given twice",
+         [&] { return "{\"teamdisk\":\"1001\"," + doc.substr(1); },
+         "document: teamdisk: given twice in one object"},
         {"text after a NUL after the document", [&] { return doc + "\0{}"s; },
          std::to_string(std::count(doc.begin(), doc.end(), '\n') + 1) +
              ": a NUL byte: the file is not text"},
