@@ -149,11 +149,12 @@ std::map<int, std::string> teams_of_players(int64_t count) {
         }
     }
     std::map<int, std::string> teams_of_player;
-    for (const auto& [pindex, teams] : teams_of) {
+    for (const auto& entry : teams_of) {
+        const std::vector<Team>& teams = entry.second;
         const bool leagues = std::any_of(teams.begin(), teams.end(), [&](const Team& t) {
             return t.league != teams.front().league;
         });
-        std::string& names = teams_of_player[pindex];
+        std::string& names = teams_of_player[entry.first];
         for (const Team& t : teams) {
             if (!names.empty()) names += "; ";
             names += t.name;
