@@ -16,8 +16,9 @@ void add_dump_command(CLI::App& app) {
     cmd->footer(
         "Writes to standard output, reading the disk only: TEAMDISK, the leagues with their "
         "conferences, divisions and places, the team slots in use, every team record, every "
-        "player in the columns of `export players --full`, and as hex whatever the files keep "
-        "that has no field. The same disk always gives the same text; `load` turns it back "
+        "player in the columns of `export players --full`, as hex whatever the files keep "
+        "that has no field, and teamdisk's own files (SEASON, LOG, UNDO) byte for byte when "
+        "the disk has them. The same disk always gives the same text; `load` turns it back "
         "into the same files.");
     cmd->add_option("DIR", *directory, "the team disk's directory")->required();
     cmd->callback([directory] {
