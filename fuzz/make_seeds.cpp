@@ -106,6 +106,30 @@ int main(int argc, char** argv) {
             }
         }
     }
+    // The hostile texts that once got past the import and the load, each on the blank disk.
+    using namespace std::string_literals;
+    const std::vector<std::pair<const char*, std::vector<std::string>>> hostile = {
+        {"import",
+         {"[{\"last_name\":\"A\",\"jersey\":1e999}]", "\xFF\xFEl\0a\0s\0t\0"s, "last_name\rA\rB\r",
+          "last_name,injury\n,,\nA\x01X,1\n\"B\nC\",2\n",
+          "last_name\nB\xE0\x81\x81\nC\xED\xA0\x80\n", "[{\"last_name\":1E22},{}]",
+          "[{\"last_name\":\"A\",\"last_name\":\"B\"}]\0[]"s, "injury\n3\n"}},
+        {"load",
+         {"{\"teamdisk\":\"1001\",\"x\":1e999}", "{}\0{}"s,
+          "{\"teamdisk\":\"1001\",\"own_files\":{\"SEASON\":\"00ff\",\"LOG\":7}}"}},
+    };
+    for (const auto& [name, texts] : hostile) {
+        const fuzz::Target& t = fuzz::target(name);
+        for (size_t n = 0; n < texts.size(); ++n) {
+            std::vector<fuzz::Bytes> files;
+            for (const std::string& base : t.files)
+                files.push_back(
+                    base == "IMPORT_TEXT" || base == "DUMP_TEXT"
+                        ? fuzz::Bytes(texts[n].begin(), texts[n].end())
+                        : read_file(disks / "blank" / disk_file_name(base.c_str(), 1001)));
+            write_seed(out / name / ("hostile-" + std::to_string(n + 1)), fuzz::join(files));
+        }
+    }
     fs::remove_all(disks);
     return 0;
 }

@@ -1,7 +1,5 @@
 // teamdisk-util import: players from a CSV or JSON file into the pool of DIR.
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
@@ -17,15 +15,17 @@ struct ImportOptions {
     std::string directory;
     std::string file;
     bool dry_run = false;
+    bool allow_duplicates = false;
 };
 
 int import_players(const ImportOptions& o) {
-    std::ifstream in(o.file, std::ios::binary);
+    std::FILE* in = std::fopen(o.file.c_str(), "rb");
     if (!in) {
         std::fprintf(stderr, "teamdisk-util: could not read %s\n", o.file.c_str());
         return 1;
     }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> closing(in, std::fclose);
+    TextSource text(in);
     bool refused = false;
     std::vector<std::string> lines;
     const int status = with_disk_locked(o.directory, [&] {
@@ -42,11 +42,17 @@ int import_players(const ImportOptions& o) {
                 refused = true;
                 return;
             }
+            // Each row is checked against the disk as it is read: the file is never held
+            // as rows.
             std::vector<ImportProblem> problems;
-            const std::vector<InputRow> rows = looks_like_json(o.file, text)
-                                                   ? read_json_rows(text, problems)
-                                                   : read_csv_rows(text, problems);
-            const ImportPlan plan = plan_import(rows, problems);
+            ImportPlanner planner(problems, ImportRules{o.allow_duplicates});
+            const RowSink sink = [&](InputRow&& row) { planner.add(row); };
+            if (looks_like_json(o.file, text))
+                read_json_rows(text, problems, sink);
+            else
+                read_csv_rows(text, problems, sink);
+            if (text.failed()) problems.push_back({text.line(), "", "could not be read through"});
+            const ImportPlan plan = planner.finish();
             for (const std::string& p : plan.disk_problems)
                 std::fprintf(stderr, "teamdisk-util: %s\n", p.c_str());
             for (const ImportProblem& p : problems)
@@ -83,11 +89,16 @@ void add_import_command(CLI::App& app) {
         "each problem is printed as FILE:LINE: column NAME: what is wrong, and then nothing at "
         "all is written (exit status 1). Afterwards the sort indexes are rebuilt and the "
         "locator summaries of the changed players' teams recomputed. Names are read as UTF-8 "
-        "and stored in code page 437.");
+        "and stored in code page 437; a text field may not hold control characters. A row of "
+        "empty cells is no row; a new player needs a last name.");
     cmd->add_option("DIR", options->directory, "the team disk's directory")->required();
     cmd->add_option("FILE", options->file, "the CSV or JSON file of players")->required();
     cmd->add_flag("--dry-run", options->dry_run,
-                  "check FILE and say what would change, writing nothing");
+                  "check FILE and say what would change, writing nothing: each player by "
+                  "name, each changed field as old -> new");
+    cmd->add_flag("--allow-duplicates", options->allow_duplicates,
+                  "add a new row whose names, first position and jersey match a player of "
+                  "the disk (else it is refused with his number)");
     cmd->callback([options] { exit_status = import_players(*options); });
 }
 

@@ -1,18 +1,15 @@
 // teamdisk-util load: a team disk made in NEWDIR from the document `dump` wrote.
-#include <unistd.h>
-
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
 #include "app/program_state.h"
 #include "commands.h"
-#include "disk/blank_disk.h"
 #include "interchange/disk_dump.h"
-#include "platform/program_end.h"
+#include "interchange/player_columns.h"
+#include "interchange/text_source.h"
 
 namespace td::util {
 
@@ -23,53 +20,36 @@ struct LoadOptions {
     std::string directory;
 };
 
-// Writes the files with NEWDIR as the current directory, as the program writes a disk.
-int write_into(const std::string& directory, const LoadedDisk& disk) {
-    std::error_code ec;
-    const std::filesystem::path back = std::filesystem::current_path(ec);
-    if (chdir(directory.c_str()) != 0) {
-        std::fprintf(stderr, "teamdisk-util: could not enter %s\n", directory.c_str());
-        return 1;
-    }
-    reset_program_state();
-    int status = 0;
-    try {
-        write_loaded_disk(disk);
-    } catch (const ProgramEnd& end) {
-        status = end.status;
-    }
-    std::filesystem::current_path(back, ec);
-    return status;
-}
-
 int load_disk(const LoadOptions& o) {
-    std::ifstream in(o.file, std::ios::binary);
+    std::FILE* in = std::fopen(o.file.c_str(), "rb");
     if (!in) {
         std::fprintf(stderr, "teamdisk-util: could not read %s\n", o.file.c_str());
         return 1;
     }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> closing(in, std::fclose);
+    TextSource text(in);
     LoadedDisk disk;
     std::vector<std::string> problems;
-    if (!parse_dump(text, disk, problems)) {
+    const bool parsed = parse_dump(text, disk, problems);
+    if (text.failed()) problems.push_back("could not be read through");
+    if (!parsed || text.failed()) {
+        // FILE:LINE: for what is wrong with the text, FILE: field: for what a field holds.
         for (const std::string& p : problems)
-            std::fprintf(stderr, "%s: %s\n", o.file.c_str(), p.c_str());
+            std::fprintf(stderr, "%s:%s%s\n", o.file.c_str(),
+                         !p.empty() && std::isdigit(static_cast<unsigned char>(p[0])) ? "" : " ",
+                         shown_bytes(p).c_str());
         std::fprintf(stderr, "teamdisk-util: nothing was written\n");
         return 1;
     }
-    if (!make_directory(o.directory)) return 1;
-    return with_disk_locked(o.directory, [&] {
-        if (holds_team_disk(o.directory)) {
-            std::fprintf(stderr,
-                         "teamdisk-util: %s already holds a team disk; nothing was changed\n",
-                         o.directory.c_str());
-            return 1;
-        }
-        const int status = write_into(o.directory, disk);
-        if (status == 0)
-            std::printf("team disk %d loaded into %s\n", disk.disk_number, o.directory.c_str());
+    reset_program_state();
+    std::string error;
+    const int status = load_disk_beside(o.directory, disk, error);
+    if (status != 0) {
+        if (!error.empty()) std::fprintf(stderr, "teamdisk-util: %s\n", error.c_str());
         return status;
-    });
+    }
+    std::printf("team disk %d loaded into %s\n", disk.disk_number, o.directory.c_str());
+    return 0;
 }
 
 }  // namespace
@@ -79,9 +59,10 @@ void add_load_command(CLI::App& app) {
     CLI::App* cmd = app.add_subcommand("load", "make NEWDIR a team disk from a document of dump");
     cmd->footer(
         "Reads and checks the whole document first; any problem is printed and nothing is "
-        "written. NEWDIR is made when it does not exist; one that already holds a team disk is "
-        "left alone. The files are written with TEAMDISK last, so that a load that is stopped "
-        "leaves no team disk behind.");
+        "written. NEWDIR must not exist or be an empty directory; one that holds a team disk or "
+        "other files is left alone. The disk is made in NEWDIR.loading beside it, flushed, and "
+        "renamed to NEWDIR last, so that a load that is stopped leaves NEWDIR as it was; the "
+        "next load into NEWDIR removes what it left.");
     cmd->add_option("FILE", options->file, "the document dump wrote")->required();
     cmd->add_option("NEWDIR", options->directory, "the directory of the new disk")->required();
     cmd->callback([options] { exit_status = load_disk(*options); });

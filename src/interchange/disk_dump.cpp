@@ -1,7 +1,9 @@
 #include "interchange/disk_dump.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "disk/blank_disk.h"
@@ -9,10 +11,15 @@
 #include "disk/index_rebuild.h"
 #include "disk/league_table.h"
 #include "disk/locators.h"
+#include "disk/own_files.h"
 #include "disk/team_slots.h"
+#include "interchange/disk_import.h"
 #include "interchange/player_columns.h"
+#include "interchange/text_source.h"
 #include "platform/cp437.h"
+#include "platform/disk_lock.h"
 #include "platform/dos.h"
+#include "platform/program_end.h"
 
 namespace td {
 
@@ -120,7 +127,7 @@ struct FieldsOf {
         }
         std::string bytes, bad;
         if (!cp437_bytes(v->template get<std::string>(), bytes, bad)) {
-            fail(key, bad + " cannot be written in code page 437");
+            fail(key, bad);
             return "";
         }
         if (bytes.size() > limit) {
@@ -400,13 +407,27 @@ FullPlayer encode_player(FieldsOf<J>& f, const J& j) {
     std::array<int, rpkcol_rows> row_cells{};
     std::array<int, stat_kinds> stat_cells{};
     int locator_cells = 0;
-    // Each field by its column, found by name once; a name no column has is a problem.
+    // Each field by its column, found by name once; a name no column has is a problem. The
+    // fields come in column order, some left out: the next few columns are looked at
+    // before the table of names.
     const std::vector<PlayerColumn>& columns = full_player_columns();
     std::vector<const J*> given(columns.size(), nullptr);
+    size_t next = 0;
     if (j.is_object())
         for (auto it = j.begin(); it != j.end(); ++it) {
             if (it.key() == "pindex" || it.key() == "raw") continue;
-            const PlayerColumn* c = find_player_column(it.key());
+            const PlayerColumn* c = nullptr;
+            for (size_t k = next; k < columns.size() && k < next + 12; ++k)
+                if (columns[k].name == it.key()) {
+                    c = &columns[k];
+                    break;
+                }
+            if (!c) c = find_player_column(it.key());
+            if (c) next = static_cast<size_t>(c - columns.data()) + 1;
+            if (c && given[static_cast<size_t>(c - columns.data())]) {
+                f.fail(it.key(), "given twice");
+                continue;
+            }
             if (!c || c->part == ColumnPart::team) {
                 f.fail(it.key(), "not a player column");
                 continue;
@@ -577,6 +598,29 @@ struct DocumentBuilder : nlohmann::json_sax<PJson> {
     std::vector<PJson*> open;
     std::string key_text;
     std::string error;
+    // The players are read one at a time as each object ends, into his records, so that the
+    // document is never held as JSON whole: the array of them stays empty.
+    std::vector<std::string>& problems;
+    PJson* players_array = nullptr;
+    std::vector<FullPlayer> players;
+    size_t player_entries = 0;
+
+    explicit DocumentBuilder(std::vector<std::string>& p) : problems(p) {}
+
+    void finish_player() {
+        auto& items = players_array->template get_ref<PJson::array_t&>();
+        const PJson& j = items.back();
+        const auto n = static_cast<int64_t>(++player_entries);
+        FieldsOf<PJson> f{problems, "player " + std::to_string(n)};
+        if (!j.is_object()) {
+            f.fail("(row)", "not an object");
+        } else {
+            if (f.integer(j, "pindex", 0, 1 << 24) != n)
+                f.fail("pindex", "not its place in the list");
+            players.push_back(encode_player(f, j));
+        }
+        items.pop_back();
+    }
 
     bool add(PJson&& value) {
         PJson* made = nullptr;
@@ -588,11 +632,28 @@ struct DocumentBuilder : nlohmann::json_sax<PJson> {
             items.push_back(std::move(value));
             made = &items.back();
         } else {
+            const bool players_field = open.size() == 1 && key_text == "players";
             auto& fields = open.back()->template get_ref<PJson::object_t&>();
+            // A key given twice in one object is a mistake, not a choice of the first: a
+            // player's fields are checked as he is read, the few of other objects here.
+            const bool player = open.size() == 3 && open[1] == players_array;
+            if (!player && std::any_of(fields.begin(), fields.end(),
+                                       [&](const auto& f) { return f.first == key_text; }))
+                problems.push_back("document: " + shown_bytes(key_text) +
+                                   ": given twice in one object");
             fields.emplace_back(std::move(key_text), std::move(value));
             made = &fields.back().second;
+            if (players_field && made->is_array() && !players_array) players_array = made;
         }
-        if (made->is_array() || made->is_object()) open.push_back(made);
+        if (made->is_array() || made->is_object())
+            open.push_back(made);
+        else if (open.back() == players_array)
+            finish_player();
+        return true;
+    }
+    bool close() {
+        open.pop_back();
+        if (!open.empty() && open.back() == players_array && players_array) finish_player();
         return true;
     }
     bool null() override { return add(nullptr); }
@@ -607,25 +668,24 @@ struct DocumentBuilder : nlohmann::json_sax<PJson> {
         key_text = std::move(v);
         return true;
     }
-    bool end_object() override {
-        open.pop_back();
-        return true;
-    }
+    bool end_object() override { return close(); }
     bool start_array(std::size_t) override { return add(PJson::array()); }
-    bool end_array() override {
-        open.pop_back();
-        return true;
-    }
-    bool parse_error(std::size_t, const std::string&,
+    bool end_array() override { return close(); }
+    size_t error_at = 0;
+    bool parse_error(std::size_t position, const std::string& token,
                      const nlohmann::detail::exception& e) override {
-        error = e.what();
+        error = json_error_text(e, token);
+        error_at = position;
         return false;
     }
 };
 
 }  // namespace
 
-std::string dump_disk() {
+void dump_disk(const DumpWriter& write) {
+    // Everything is read before the first byte is written, so that a file that cannot be
+    // read ends the dump before it starts; then the document goes out a field at a time,
+    // each player as his line is made.
     Json doc = Json::object();
     Bytes teamdisk;
     read_whole_file(dos::find_file("TEAMDISK").value_or("TEAMDISK"), teamdisk);
@@ -694,15 +754,10 @@ std::string dump_disk() {
             pool.stats[static_cast<size_t>(k)].size() /
                 static_cast<size_t>(stat_files[static_cast<size_t>(k)].record_size),
             false);
-    Json players = Json::array();
+    // Which records the players carry, worked out before the document goes out: the
+    // records no player carries follow the players in it.
     for (int64_t n = 1; n <= pool.player_count(); ++n) {
         const FullPlayer p = full_player(pool, n);
-        Json j = decode_player(p, n);
-        std::vector<std::string> problems;
-        FieldsOf<Json> f{problems, ""};
-        const FullPlayer again = encode_player(f, j);
-        if (!problems.empty() || again.record.bytes != p.record.bytes)
-            j["raw"] = hex(p.record.bytes.data(), player_record_size);
         for (int r = 0; r < rpkcol_rows; ++r)
             if (p.rows[static_cast<size_t>(r)])
                 rpkcol_given[static_cast<size_t>(p.record.rpkcol_ref(r) - 1)] = true;
@@ -710,9 +765,7 @@ std::string dump_disk() {
             if (p.stats[static_cast<size_t>(k)])
                 stat_given[static_cast<size_t>(k)][static_cast<size_t>(p.record.stat_ref(k) - 1)] =
                     true;
-        players.push_back(j);
     }
-    doc["players"] = players;
 
     // What no player carries: rating columns and statistics records no one points at, and
     // locator entries past the players.
@@ -776,16 +829,85 @@ std::string dump_disk() {
     }
     doc["sort_indexes"] = sorts;
 
+    // The files of our own, byte for byte, when the disk has any: a disk without them
+    // dumps as it always has.
+    Json own = Json::object();
+    for (const char* base : own_file_bases) {
+        const std::optional<std::string> name = dos::find_file(disk_file_name(base));
+        if (!name) continue;
+        Bytes bytes;
+        if (!read_whole_file(*name, bytes))
+            fatal_error(format_message("could not open %s", name->c_str()));
+        own[base] = hex(bytes);
+    }
+    if (!own.empty()) doc["own_files"] = own;
+
+    // The document as put() would write it whole, with the players made one by one in
+    // their place.
+    std::string out = "{\n";
+    bool first = true;
+    const auto field = [&](const std::string& key) {
+        if (!first) out += ",\n";
+        first = false;
+        out += "  " + text_of(Json(key)) + ": ";
+    };
+    const auto flush = [&] {
+        write(out);
+        out.clear();
+    };
+    for (auto it = doc.begin(); it != doc.end(); ++it) {
+        field(it.key());
+        put(out, it.value(), 2);
+        if (it.key() != "teams") continue;
+        field("players");
+        if (pool.player_count() == 0) {
+            out += "[]";
+            continue;
+        }
+        out += "[\n";
+        for (int64_t n = 1; n <= pool.player_count(); ++n) {
+            const FullPlayer p = full_player(pool, n);
+            Json j = decode_player(p, n);
+            std::vector<std::string> problems;
+            FieldsOf<Json> f{problems, ""};
+            const FullPlayer again = encode_player(f, j);
+            if (!problems.empty() || again.record.bytes != p.record.bytes)
+                j["raw"] = hex(p.record.bytes.data(), player_record_size);
+            out += "    " + text_of(j) + (n < pool.player_count() ? ",\n" : "\n");
+            if (out.size() >= 1 << 16) flush();
+        }
+        out += "  ]";
+    }
+    out += "\n}\n";
+    flush();
+}
+
+std::string dump_disk() {
     std::string out;
-    put(out, doc, 0);
-    out += "\n";
+    dump_disk([&](std::string_view text) { out += text; });
     return out;
 }
 
 bool parse_dump(const std::string& text, LoadedDisk& disk, std::vector<std::string>& problems) {
-    DocumentBuilder builder;
-    if (!PJson::sax_parse(text, &builder)) {
-        problems.push_back("not JSON: " + builder.error);
+    TextSource source(text);
+    return parse_dump(source, disk, problems);
+}
+
+bool parse_dump(TextSource& text, LoadedDisk& disk, std::vector<std::string>& problems) {
+    DocumentBuilder builder(problems);
+    bool parsed = false;
+    try {
+        parsed = PJson::sax_parse(text.begin(), text.end(), &builder);
+    } catch (const nlohmann::json::exception& e) {
+        builder.error = json_error_text(e, "");
+    }
+    // The parser takes a NUL byte for the end of the text, and would not see what follows.
+    if (text.nul_line()) {
+        problems.push_back(std::to_string(text.nul_line()) + ": a NUL byte: the file is not text");
+        return false;
+    }
+    if (!parsed) {
+        problems.push_back(std::to_string(text.mark_line()) + ": " + builder.error);
         return false;
     }
     const PJson& doc = builder.root;
@@ -918,20 +1040,13 @@ bool parse_dump(const std::string& text, LoadedDisk& disk, std::vector<std::stri
         if (!list->is_array()) {
             top.fail("players", "not an array");
         } else {
-            if (list->size() != count_of("PLAYERS"))
+            if (builder.player_entries != count_of("PLAYERS"))
                 top.fail("players", "not as many as record_counts says");
-            players.reserve(list->size() * player_record_size);
-            for (size_t i = 0; i < list->size(); ++i) {
-                const PJson& j = (*list)[i];
+            players.reserve(builder.players.size() * player_record_size);
+            for (size_t i = 0; i < builder.players.size(); ++i) {
+                const FullPlayer& p = builder.players[i];
                 const auto n = static_cast<int64_t>(i + 1);
                 FieldsOf<PJson> f{problems, "player " + std::to_string(n)};
-                if (!j.is_object()) {
-                    f.fail("(row)", "not an object");
-                    continue;
-                }
-                if (f.integer(j, "pindex", 0, 1 << 24) != n)
-                    f.fail("pindex", "not its place in the list");
-                const FullPlayer p = encode_player(f, j);
                 players.insert(players.end(), p.record.bytes.begin(), p.record.bytes.end());
                 for (int r = 0; r < rpkcol_rows; ++r)
                     if (const auto& row = p.rows[static_cast<size_t>(r)])
@@ -942,6 +1057,7 @@ bool parse_dump(const std::string& text, LoadedDisk& disk, std::vector<std::stri
                               s->bytes.data(), n);
                 if (p.locator) place(f, locators, n, p.locator->data(), n);
             }
+            builder.players = {};
         }
     }
     if (const PJson* extra = top.get(doc, "records_no_player_carries")) {
@@ -1012,6 +1128,24 @@ bool parse_dump(const std::string& text, LoadedDisk& disk, std::vector<std::stri
             add(base, std::move(b));
         }
     }
+    if (const PJson* own = top.get(doc, "own_files", false)) {
+        if (!own->is_object()) {
+            top.fail("own_files", "not an object");
+        } else {
+            for (auto it = own->begin(); it != own->end(); ++it) {
+                const auto known =
+                    std::find_if(std::begin(own_file_bases), std::end(own_file_bases),
+                                 [&](const char* base) { return it.key() == base; });
+                if (known == std::end(own_file_bases)) {
+                    top.fail("own_files",
+                             shown_bytes(it.key()) + " is not a file of teamdisk's own");
+                    continue;
+                }
+                Bytes b;
+                if (top.any_hex(it.value(), "own_files " + it.key(), b)) add(*known, std::move(b));
+            }
+        }
+    }
     // Every file of a team disk must be given.
     for (const DiskFileSpec& file_spec : team_disk_files()) {
         const bool given = std::any_of(disk.files.begin(), disk.files.end(),
@@ -1023,9 +1157,113 @@ bool parse_dump(const std::string& text, LoadedDisk& disk, std::vector<std::stri
 }
 
 void write_loaded_disk(const LoadedDisk& disk) {
+    // Every file written first, TEAMDISK last, then all of them flushed in one round (each
+    // started, then each waited for) and the directory's names after them.
+    std::vector<File> written;
+    const auto write = [&](const std::string& name, const Bytes& bytes) {
+        File file = dos::open_or_create(name);
+        if (!file.is_open()) fatal_error(format_message("could not create %s", name.c_str()));
+        size_t done = 0;
+        while (done < bytes.size()) {
+            const int64_t n = file.write(bytes.data() + done, bytes.size() - done);
+            if (n <= 0) fatal_error(format_message("could not write %s", name.c_str()));
+            done += static_cast<size_t>(n);
+        }
+        file.start_sync();
+        written.push_back(std::move(file));
+    };
     for (const auto& [base, bytes] : disk.files)
-        rewrite_disk_file_named(disk_file_name(base.c_str(), disk.disk_number), bytes);
-    rewrite_disk_file_named("TEAMDISK", disk.teamdisk);
+        write(disk_file_name(base.c_str(), disk.disk_number), bytes);
+    write("TEAMDISK", disk.teamdisk);
+    for (File& file : written)
+        if (!file.sync()) fatal_error(format_message("could not write %s", file.name().c_str()));
+    if (!dos::sync_directory()) fatal_error("could not write the directory");
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A directory that a load cut off left: nothing but plain files.
+bool only_files(const fs::path& dir) {
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir, ec))
+        if (!e.is_regular_file(ec) || e.is_symlink(ec)) return false;
+    return !ec;
+}
+
+}  // namespace
+
+int load_disk_beside(const std::string& directory, const LoadedDisk& disk, std::string& error) {
+    std::error_code ec;
+    fs::path target = fs::absolute(directory, ec).lexically_normal();
+    if (target.filename().empty()) target = target.parent_path();
+    const fs::path beside = target.parent_path() / (target.filename().string() + ".loading");
+    const std::string shown = directory, shown_beside = directory + ".loading";
+
+    DiskLock target_lock;
+    if (fs::exists(target, ec) || fs::is_symlink(target, ec)) {
+        if (!fs::is_directory(target, ec) || fs::is_symlink(target, ec)) {
+            error = shown + " is not a directory; nothing was written";
+            return 1;
+        }
+        if (target_lock.take(target.string()) == DiskLock::Outcome::in_use) {
+            error = shown + " is in use by another program; nothing was written";
+            return 1;
+        }
+        if (!fs::is_empty(target, ec)) {
+            error = fs::exists(target / "TEAMDISK", ec)
+                        ? shown + " already holds a team disk; nothing was changed"
+                        : shown +
+                              " holds other files: load makes a team disk of a new or an "
+                              "empty directory; nothing was written";
+            return 1;
+        }
+    }
+    // What a load cut off left beside it goes first; anything else of that name is the
+    // user's, and stays.
+    DiskLock lock;
+    if (fs::exists(beside, ec) || fs::is_symlink(beside, ec)) {
+        if (!fs::is_directory(beside, ec) || fs::is_symlink(beside, ec) || !only_files(beside)) {
+            error =
+                shown_beside + " is in the way (it is not what a load left); nothing was written";
+            return 1;
+        }
+        if (lock.take(beside.string()) == DiskLock::Outcome::in_use) {
+            error = shown_beside + " is in use by another load; nothing was written";
+            return 1;
+        }
+        for (const auto& e : fs::directory_iterator(beside, ec)) fs::remove(e.path(), ec);
+        if (!fs::is_empty(beside, ec)) {
+            error = "could not remove what an earlier load left in " + shown_beside;
+            return 1;
+        }
+    } else {
+        if (!fs::create_directory(beside, ec)) {
+            error = "could not create " + shown_beside;
+            return 1;
+        }
+        lock.take(beside.string());
+    }
+
+    const fs::path back = fs::current_path(ec);
+    int status = 0;
+    try {
+        if (!dos::change_directory(beside.string()))
+            fatal_error(format_message("could not enter %s", shown_beside.c_str()));
+        write_loaded_disk(disk);
+        // The commit point: the new disk appears whole under its name, or not at all.
+        if (next_write_fault() != WriteFault::none ||
+            std::rename(beside.c_str(), target.c_str()) != 0)
+            fatal_error(format_message("could not rename %s", shown_beside.c_str()));
+        if (!dos::change_directory("..") || !dos::sync_directory())
+            fatal_error("could not write the directory");
+    } catch (const ProgramEnd& end) {
+        status = end.status ? end.status : 1;
+    }
+    fs::current_path(back, ec);
+    if (status != 0) fs::remove_all(beside, ec);
+    return status;
 }
 
 }  // namespace td

@@ -65,8 +65,12 @@ json names_of_place(const PlacedTeam& t) {
          cp437_text_to_utf8(division_entry(t.league, t.conference, t.division).name())});
 }
 
+// Quoted when it holds a comma, a quote or a line break, or starts or ends in a blank: the
+// import trims unquoted fields, and a name's blanks must come back as they were.
 void csv_field(std::string& out, const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    if (text.find_first_of(",\"\r\n") == std::string::npos &&
+        (text.empty() || (!blank(text.front()) && !blank(text.back())))) {
         out += text;
         return;
     }
@@ -122,10 +126,17 @@ std::string positions_of(const PlayerRecord& p) {
     return text;
 }
 
-// The teams of each player; a player on two rosters names both.
+// The teams of each player; a player on two rosters names both, and a player on teams of
+// more than one league names each team's league, as "Portland Lumberjacks (NFL 1985)":
+// copies of a league share their team names.
 std::map<int, std::string> teams_of_players(int64_t count) {
-    std::map<int, std::string> teams_of_player;
-    for (const PlacedTeam& team : placed_teams(true)) {
+    struct Team {
+        int league;
+        std::string name;
+    };
+    std::map<int, std::vector<Team>> teams_of;
+    const std::vector<PlacedTeam> placed = placed_teams(true);
+    for (const PlacedTeam& team : placed) {
         if (!valid_tslot(team.standing.tslot())) continue;
         const std::string name = team_display(team.record);
         std::vector<int> seen;
@@ -134,9 +145,20 @@ std::map<int, std::string> teams_of_players(int64_t count) {
             if (pindex < 1 || pindex > count) continue;
             if (std::find(seen.begin(), seen.end(), pindex) != seen.end()) continue;
             seen.push_back(pindex);
-            std::string& names = teams_of_player[pindex];
+            teams_of[pindex].push_back({team.league, name});
+        }
+    }
+    std::map<int, std::string> teams_of_player;
+    for (const auto& entry : teams_of) {
+        const std::vector<Team>& teams = entry.second;
+        const bool leagues = std::any_of(teams.begin(), teams.end(), [&](const Team& t) {
+            return t.league != teams.front().league;
+        });
+        std::string& names = teams_of_player[entry.first];
+        for (const Team& t : teams) {
             if (!names.empty()) names += "; ";
-            names += name;
+            names += t.name;
+            if (leagues) names += " (" + cp437_text_to_utf8(league_entry(t.league).name()) + ")";
         }
     }
     return teams_of_player;

@@ -5,6 +5,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <unordered_map>
 
 #include "disk/disk_files.h"
 #include "disk/index_rebuild.h"
@@ -13,6 +14,7 @@
 #include "disk/locators.h"
 #include "disk/team_file.h"
 #include "disk/team_slots.h"
+#include "platform/cp437.h"
 
 namespace td {
 
@@ -25,45 +27,6 @@ std::string trim(std::string_view text) {
     if (first == std::string_view::npos) return "";
     const size_t last = text.find_last_not_of(" \t\r\n");
     return std::string(text.substr(first, last - first + 1));
-}
-
-int line_at(const std::string& text, size_t offset) {
-    offset = std::min(offset, text.size());
-    return 1 + static_cast<int>(
-                   std::count(text.begin(), text.begin() + static_cast<long>(offset), '\n'));
-}
-
-// Where each element of the top-level array starts.
-std::vector<size_t> element_starts(const std::string& text) {
-    std::vector<size_t> starts;
-    int depth = 0;
-    bool in_string = false, escaped = false, expect = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (in_string) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                in_string = false;
-            continue;
-        }
-        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') continue;
-        if (expect && depth == 1 && c != ']') starts.push_back(i);
-        expect = false;
-        if (c == '"') {
-            in_string = true;
-        } else if (c == '[' || c == '{') {
-            ++depth;
-            if (depth == 1 && c == '[') expect = true;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        } else if (c == ',' && depth == 1) {
-            expect = true;
-        }
-    }
-    return starts;
 }
 
 // The number of records of the size an image holds whole; -1 when it ends in a part.
@@ -193,176 +156,368 @@ std::string players_text(size_t n) {
 }  // namespace
 
 std::string problem_line(const std::string& file, const ImportProblem& p) {
-    return file + ":" + std::to_string(p.line) + ": column " + p.column + ": " + p.message;
+    std::string line = file + ":" + std::to_string(p.line) + ": ";
+    if (!p.column.empty()) line += "column " + shown_bytes(p.column) + ": ";
+    return line + shown_bytes(p.message);
 }
 
-bool looks_like_json(const std::string& file, const std::string& text) {
+bool looks_like_json(const std::string& file, TextSource& text) {
     if (file.size() >= 5) {
         std::string ext = file.substr(file.size() - 5);
         for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         if (ext == ".json") return true;
     }
-    const size_t first = text.find_first_not_of(" \t\r\n");
-    return first != std::string::npos && text[first] == '[';
+    size_t k = 0;
+    int c = text.peek(0);
+    while (c == ' ' || c == '\t' || c == '\r' || c == '\n') c = text.peek(++k);
+    return c == '[';
 }
 
-std::vector<InputRow> read_csv_rows(const std::string& text, std::vector<ImportProblem>& problems) {
-    struct Record {
-        int line;
-        std::vector<std::string> fields;
-        std::vector<bool> quoted;
-    };
-    std::vector<Record> records;
-    size_t i = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-    int line = 1;
-    while (i < text.size()) {
-        Record r{line, {}, {}};
+bool looks_like_json(const std::string& file, const std::string& text) {
+    TextSource source(text);
+    return looks_like_json(file, source);
+}
+
+namespace {
+
+// What makes a file no text to read rows from, said as the user can mend it, as far as
+// its start shows; false when it may be text. A NUL byte and lines that end in CR only are
+// told by the source as it is read (ended_badly).
+bool not_text(TextSource& text, std::vector<ImportProblem>& problems) {
+    const int a = text.byte_at(0), b = text.byte_at(1);
+    const bool bom16 = (a == 0xFF && b == 0xFE) || (a == 0xFE && b == 0xFF);
+    const bool wide = a >= 0 && b >= 0 && ((a == 0) != (b == 0));
+    if (bom16 || wide) {
+        problems.push_back({1, "", "UTF-16 text: save it as CSV UTF-8"});
+        return true;
+    }
+    return false;
+}
+
+// What the source met that makes the file no text; false when it met nothing of the kind.
+bool ended_badly(const TextSource& text, std::vector<ImportProblem>& problems) {
+    if (text.nul_line()) {
+        problems.push_back({text.nul_line(), "", "a NUL byte: the file is not text"});
+        return true;
+    }
+    if (text.cr_only()) {
+        problems.push_back({1, "", "lines end in CR only: save it with line ends of LF or CR LF"});
+        return true;
+    }
+    return false;
+}
+
+// A column whose cells are text, where a JSON number is a mistake rather than a value.
+bool text_column(const PlayerColumn& c) {
+    return c.kind == ColumnKind::last_name || c.kind == ColumnKind::first_name ||
+           c.kind == ColumnKind::hex4;
+}
+
+// The rows of a JSON array of objects, each handed on as its object ends.
+struct JsonRows : nlohmann::json_sax<json> {
+    std::vector<ImportProblem>& problems;
+    const RowSink& sink;
+    TextSource& text;  // where the parser is: the line of what it has just read
+    int depth = 0;
+    bool in_row = false, row_bad = false, key_ok = false;
+    InputRow row;
+    std::string key_text;
+    std::set<std::string> keys;
+
+    JsonRows(std::vector<ImportProblem>& p, const RowSink& s, TextSource& t)
+        : problems(p), sink(s), text(t) {}
+
+    int line() const { return text.mark_line(); }
+    bool refuse_top() {
+        problems.push_back({1, "", "not a JSON array of players"});
+        return false;
+    }
+    void wrong_value() {
+        if (key_ok) problems.push_back({row.line, key_text, "neither a number nor a text"});
+        row_bad = true;
+    }
+    // A scalar where it stands.
+    bool scalar(std::optional<std::string> value, bool number, bool usable = true) {
+        if (depth == 0) return refuse_top();
+        if (depth == 1) {
+            problems.push_back({line(), "(row)", "not an object"});
+            return true;
+        }
+        if (depth > 2 || !key_ok) return true;
+        if (!usable) {
+            wrong_value();
+            return true;
+        }
+        if (number && text_column(*find_player_column(key_text))) {
+            problems.push_back({row.line, key_text, "a number where text is expected"});
+            row_bad = true;
+            return true;
+        }
+        if (value && value->empty()) value.reset();
+        row.cells.emplace_back(key_text, std::move(value));
+        return true;
+    }
+    bool null() override { return scalar(std::nullopt, false); }
+    bool boolean(bool) override { return scalar(std::nullopt, false, false); }
+    bool number_integer(number_integer_t v) override { return scalar(std::to_string(v), true); }
+    bool number_unsigned(number_unsigned_t v) override { return scalar(std::to_string(v), true); }
+    bool number_float(number_float_t, const string_t& s) override { return scalar(s, true); }
+    bool string(string_t& v) override { return scalar(std::move(v), false); }
+    bool binary(binary_t&) override { return scalar(std::nullopt, false, false); }
+    bool key(string_t& v) override {
+        if (depth != 2) return true;
+        key_text = std::move(v);
+        key_ok = false;
+        if (!find_player_column(key_text)) {
+            problems.push_back({row.line, key_text, "not a player column"});
+            row_bad = true;
+        } else if (!keys.insert(key_text).second) {
+            problems.push_back({row.line, key_text, "given twice"});
+            row_bad = true;
+        } else {
+            key_ok = true;
+        }
+        return true;
+    }
+    bool open(bool object) {
+        if (depth == 0 && object) return refuse_top();
+        if (depth == 1) {
+            if (object) {
+                in_row = true;
+                row_bad = false;
+                row = InputRow{line(), {}};
+                keys.clear();
+            } else {
+                problems.push_back({line(), "(row)", "not an object"});
+            }
+        } else if (depth == 2) {
+            wrong_value();
+        }
+        ++depth;
+        return true;
+    }
+    bool close() {
+        --depth;
+        if (depth == 1) {
+            if (in_row && !row_bad) sink(std::move(row));
+            in_row = false;
+        }
+        return true;
+    }
+    bool start_object(std::size_t) override { return open(true); }
+    bool start_array(std::size_t) override { return open(false); }
+    bool end_object() override { return close(); }
+    bool end_array() override { return close(); }
+    // Where the parser stopped, and why.
+    std::optional<size_t> error_at;
+    std::string error;
+    bool parse_error(std::size_t position, const std::string& token,
+                     const nlohmann::detail::exception& e) override {
+        error_at = position;
+        error = json_error_text(e, token);
+        return false;
+    }
+};
+
+}  // namespace
+
+std::string json_error_text(const nlohmann::detail::exception& e, const std::string& token) {
+    // The library's message less its own markers: what it says after "column N: ", without
+    // the bytes it read last (they may be anything).
+    if (e.id == 406) return "a number too large to read (" + shown_bytes(token) + ")";
+    std::string what = e.what();
+    const size_t column = what.find("column ");
+    if (column != std::string::npos) {
+        const size_t colon = what.find(": ", column);
+        if (colon != std::string::npos) what = what.substr(colon + 2);
+    } else if (what.size() && what[0] == '[') {
+        const size_t close = what.find("] ");
+        if (close != std::string::npos) what = what.substr(close + 2);
+    }
+    const size_t last = what.find("; last read: '");
+    if (last != std::string::npos) {
+        const size_t end = what.find("'", last + 14);
+        what.erase(last, end == std::string::npos ? std::string::npos : end + 1 - last);
+    }
+    return "not JSON: " + what;
+}
+
+void read_csv_rows(TextSource& text, std::vector<ImportProblem>& problems, const RowSink& sink) {
+    if (not_text(text, problems)) return;
+    if (text.peek(0) == 0xEF && text.peek(1) == 0xBB && text.peek(2) == 0xBF)
+        for (int k = 0; k < 3; ++k) text.next();
+    bool have_header = false;
+    std::vector<std::string> names;
+    std::vector<std::string> fields;
+    std::vector<bool> quoted_fields;
+    while (text.peek() >= 0) {
+        const int line = text.line();
+        fields.clear();
+        quoted_fields.clear();
         std::string field;
         bool quoted = false, ended = false;
         while (!ended) {
-            if (i < text.size() && text[i] == '"' && field.empty() && !quoted) {
+            int c = text.peek();
+            if (c == '"' && field.empty() && !quoted) {
                 quoted = true;
-                ++i;
+                text.next();
                 bool closed = false;
-                while (i < text.size()) {
-                    if (text[i] == '"') {
-                        if (i + 1 < text.size() && text[i + 1] == '"') {
+                while ((c = text.peek()) >= 0) {
+                    if (c == '"') {
+                        text.next();
+                        if (text.peek() == '"') {
                             field += '"';
-                            i += 2;
+                            text.next();
                             continue;
                         }
-                        ++i;
                         closed = true;
                         break;
                     }
-                    if (text[i] == '\n') ++line;
-                    field += text[i++];
+                    field += static_cast<char>(c);
+                    text.next();
                 }
                 if (!closed) {
-                    problems.push_back({r.line, "(row)", "a quoted field is not closed"});
-                    return {};
+                    if (!ended_badly(text, problems))
+                        problems.push_back({line, "(row)", "a quoted field is not closed"});
+                    return;
                 }
                 continue;
             }
-            if (i >= text.size() || text[i] == '\n' ||
-                (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] == '\n'))) {
-                r.fields.push_back(field);
-                r.quoted.push_back(quoted);
-                if (i < text.size() && text[i] == '\r') ++i;
-                if (i < text.size()) ++i, ++line;
+            if (c < 0 || c == '\n' || (c == '\r' && (text.peek(1) < 0 || text.peek(1) == '\n'))) {
+                fields.push_back(std::move(field));
+                quoted_fields.push_back(quoted);
+                if (c == '\r') text.next();
+                text.next();
                 ended = true;
-            } else if (text[i] == ',') {
-                r.fields.push_back(field);
-                r.quoted.push_back(quoted);
+            } else if (c == ',') {
+                fields.push_back(std::move(field));
+                quoted_fields.push_back(quoted);
                 field.clear();
                 quoted = false;
-                ++i;
+                text.next();
             } else {
-                field += text[i++];
+                field += static_cast<char>(c);
+                text.next();
             }
         }
-        const bool blank = r.fields.size() == 1 && !r.quoted[0] && trim(r.fields[0]).empty();
-        if (!blank) records.push_back(std::move(r));
-    }
-    std::vector<InputRow> rows;
-    if (records.empty()) {
-        problems.push_back({1, "(row)", "no header row"});
-        return rows;
-    }
-    const Record& header = records.front();
-    std::vector<std::string> names;
-    for (const std::string& f : header.fields) names.push_back(trim(f));
-    for (size_t r = 1; r < records.size(); ++r) {
-        const Record& rec = records[r];
-        InputRow row;
-        row.line = rec.line;
-        if (rec.fields.size() > names.size()) {
-            problems.push_back({rec.line, std::to_string(names.size() + 1),
-                                "the row has " + std::to_string(rec.fields.size()) +
+        if (ended_badly(text, problems)) return;
+        // A line of empty cells: a blank line, or ",,," as spreadsheets write it.
+        const bool blank = std::all_of(fields.begin(), fields.end(),
+                                       [](const std::string& f) { return trim(f).empty(); });
+        if (blank) continue;
+        if (!have_header) {
+            // The header's names are checked once, on its own line.
+            have_header = true;
+            std::set<std::string> seen;
+            for (const std::string& f : fields) {
+                names.push_back(trim(f));
+                const std::string& name = names.back();
+                if (!find_player_column(name))
+                    problems.push_back({line, name.empty() ? "\"\"" : name, "not a player column"});
+                else if (!seen.insert(name).second)
+                    problems.push_back({line, name, "given twice"});
+            }
+            continue;
+        }
+        if (fields.size() > names.size()) {
+            problems.push_back({line, std::to_string(names.size() + 1),
+                                "the row has " + std::to_string(fields.size()) +
                                     " fields, the header " + std::to_string(names.size())});
             continue;
         }
-        for (size_t c = 0; c < rec.fields.size(); ++c) {
-            const std::string value = rec.quoted[c] ? rec.fields[c] : trim(rec.fields[c]);
+        InputRow row;
+        row.line = line;
+        row.cells.reserve(fields.size());
+        for (size_t c = 0; c < fields.size(); ++c) {
+            std::string value = quoted_fields[c] ? std::move(fields[c]) : trim(fields[c]);
             if (value.empty())
                 row.cells.emplace_back(names[c], std::nullopt);
             else
-                row.cells.emplace_back(names[c], value);
+                row.cells.emplace_back(names[c], std::move(value));
         }
-        rows.push_back(std::move(row));
+        sink(std::move(row));
     }
-    // The header's names are checked once, on its own line.
-    std::set<std::string> seen;
-    for (const std::string& name : names) {
-        if (!find_player_column(name))
-            problems.push_back({header.line, name.empty() ? "\"\"" : name, "not a player column"});
-        else if (!seen.insert(name).second)
-            problems.push_back({header.line, name, "given twice"});
+    if (ended_badly(text, problems)) return;
+    if (!have_header) problems.push_back({1, "(row)", "no header row"});
+}
+
+void read_json_rows(TextSource& text, std::vector<ImportProblem>& problems, const RowSink& sink) {
+    if (not_text(text, problems)) return;
+    JsonRows reader(problems, sink, text);
+    try {
+        json::sax_parse(text.begin(), text.end(), &reader);
+    } catch (const json::exception& e) {
+        reader.error_at = 0;
+        reader.error = json_error_text(e, "");
     }
+    // A NUL byte ends the parser's text: what it found then is not the problem.
+    if (ended_badly(text, problems)) return;
+    if (reader.error_at) problems.push_back({text.mark_line(), "", reader.error});
+}
+
+void read_csv_rows(const std::string& text, std::vector<ImportProblem>& problems,
+                   const RowSink& sink) {
+    TextSource source(text);
+    read_csv_rows(source, problems, sink);
+}
+
+void read_json_rows(const std::string& text, std::vector<ImportProblem>& problems,
+                    const RowSink& sink) {
+    TextSource source(text);
+    read_json_rows(source, problems, sink);
+}
+
+std::vector<InputRow> read_csv_rows(const std::string& text, std::vector<ImportProblem>& problems) {
+    std::vector<InputRow> rows;
+    read_csv_rows(text, problems, [&](InputRow&& row) { rows.push_back(std::move(row)); });
     return rows;
 }
 
 std::vector<InputRow> read_json_rows(const std::string& text,
                                      std::vector<ImportProblem>& problems) {
-    json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        problems.push_back({line_at(text, e.byte > 0 ? e.byte - 1 : 0), "(row)",
-                            std::string("not JSON: ") + e.what()});
-        return {};
-    }
-    if (!doc.is_array()) {
-        problems.push_back({1, "(row)", "not a JSON array of players"});
-        return {};
-    }
-    // The line of each element, counted on from the one before.
-    const std::vector<size_t> starts = element_starts(text);
-    std::vector<int> lines;
-    size_t counted = 0;
-    int line = 1;
-    for (const size_t start : starts) {
-        line += static_cast<int>(std::count(text.begin() + static_cast<long>(counted),
-                                            text.begin() + static_cast<long>(start), '\n'));
-        counted = start;
-        lines.push_back(line);
-    }
     std::vector<InputRow> rows;
-    for (size_t i = 0; i < doc.size(); ++i) {
-        InputRow row;
-        row.line = i < lines.size() ? lines[i] : 1;
-        const json& object = doc[i];
-        if (!object.is_object()) {
-            problems.push_back({row.line, "(row)", "not an object"});
-            continue;
-        }
-        bool bad = false;
-        for (const auto& [key, value] : object.items()) {
-            if (!find_player_column(key)) {
-                problems.push_back({row.line, key, "not a player column"});
-                bad = true;
-            } else if (value.is_null()) {
-                row.cells.emplace_back(key, std::nullopt);
-            } else if (value.is_string()) {
-                const std::string s = value.get<std::string>();
-                if (s.empty())
-                    row.cells.emplace_back(key, std::nullopt);
-                else
-                    row.cells.emplace_back(key, s);
-            } else if (value.is_number()) {
-                row.cells.emplace_back(key, value.dump());
-            } else {
-                problems.push_back({row.line, key, "neither a number nor a text"});
-                bad = true;
-            }
-        }
-        if (!bad) rows.push_back(std::move(row));
-    }
+    read_json_rows(text, problems, [&](InputRow&& row) { rows.push_back(std::move(row)); });
     return rows;
 }
 
-ImportPlan plan_import(const std::vector<InputRow>& rows, std::vector<ImportProblem>& problems) {
+namespace {
+
+// A player as the duplicate check knows him: his names, first position and jersey.
+std::string likeness(const PlayerRecord& r) {
+    std::string key(r.last_name());
+    key += '\0';
+    key += r.first_name();
+    key += '\0';
+    key += static_cast<char>(r.position_code(1));
+    key += std::to_string(r.display_number());
+    return key;
+}
+
+// "1237 SMITH John"
+std::string numbered_name(const PlayerRecord& r, int64_t n) {
+    std::string text = std::to_string(n) + " " + cp437_text_to_utf8(r.last_name());
+    if (!r.first_name().empty()) text += " " + cp437_text_to_utf8(r.first_name());
+    return text;
+}
+
+}  // namespace
+
+struct ImportPlanner::State {
+    std::vector<ImportProblem>& problems;
+    ImportRules rules;
     ImportPlan plan;
+    int disk = 0;
+    int64_t pool = 0, next = 0;
+    Uses uses;
+    std::map<int64_t, int> changed_by;                 // player number -> the line that changes him
+    std::unordered_map<std::string, int64_t> players;  // likeness -> the first such player
+    std::optional<size_t> full_problem;                // the one line that says the pool is full
+    int64_t past_full = 0;                             // rows that would add past it
+};
+
+ImportPlanner::ImportPlanner(std::vector<ImportProblem>& problems, ImportRules rules)
+    : state_(new State{problems, rules, {}, 0, 0, 0, {}, {}, {}, {}, 0}) {
+    ImportPlan& plan = state_->plan;
     plan.before = read_pool_files();
     plan.after = plan.before;
     PoolFiles& f = plan.after;
@@ -381,145 +536,187 @@ ImportPlan plan_import(const std::vector<InputRow>& rows, std::vector<ImportProb
     for (int k = 0; k < stat_kinds; ++k)
         whole(f.stats[static_cast<size_t>(k)], stat_files[static_cast<size_t>(k)].base,
               static_cast<size_t>(stat_files[static_cast<size_t>(k)].record_size));
-    if (!plan.disk_problems.empty()) return plan;
+    if (!plan.disk_problems.empty()) return;
 
-    const int disk = read_disk_number();
-    const int64_t pool = f.player_count();
-    int64_t next = pool + 1;
-    Uses uses = count_uses(f);
-    std::map<int64_t, int> changed_by;  // player number -> the line that changes him
-
-    for (const InputRow& row : rows) {
-        const size_t before = problems.size();
-        std::vector<std::pair<const PlayerColumn*, CellValue>> given;
-        std::optional<int64_t> number;
-        for (const auto& [name, text] : row.cells) {
-            const PlayerColumn* column = find_player_column(name);
-            if (!column || !text) continue;
-            const std::string cell = trim(*text);
-            if (cell.empty()) continue;
-            CellValue v = parse_cell(*column, column->kind == ColumnKind::last_name ||
-                                                      column->kind == ColumnKind::first_name
-                                                  ? std::string_view(*text)
-                                                  : std::string_view(cell));
-            if (!v.error.empty()) {
-                problems.push_back({row.line, name, v.error});
-                continue;
-            }
-            if (column->part == ColumnPart::pindex)
-                number = v.number;
-            else
-                given.emplace_back(column, std::move(v));
+    state_->disk = read_disk_number();
+    state_->pool = f.player_count();
+    state_->next = state_->pool + 1;
+    state_->uses = count_uses(f);
+    if (!rules.allow_duplicates)
+        for (int64_t n = 1; n <= state_->pool; ++n) {
+            PlayerRecord r;
+            std::memcpy(r.bytes.data(), &f.players[static_cast<size_t>(n - 1) * player_record_size],
+                        player_record_size);
+            state_->players.emplace(likeness(r), n);
         }
+}
 
-        // Which player the row is: one of the pool, or the next new one.
-        int64_t n = 0;
-        bool adding = false;
-        if (!number || *number == next) {
-            n = next++;
-            adding = true;
-            if (n > pool_cap)
-                problems.push_back(
-                    {row.line, "pindex", "the pool is full: it holds at most 1,449 players"});
-        } else if (*number <= pool) {
-            n = *number;
-            const auto [at, fresh] = changed_by.emplace(n, row.line);
-            if (!fresh)
-                problems.push_back({row.line, "pindex",
-                                    "player " + std::to_string(n) + " is changed by line " +
-                                        std::to_string(at->second) + " already"});
-        } else {
-            problems.push_back({row.line, "pindex",
-                                "player " + std::to_string(*number) +
-                                    " is past the pool: it holds " + std::to_string(next - 1) +
-                                    " players, and a new one is " + std::to_string(next) +
-                                    " (or left empty)"});
-        }
-        if (problems.size() != before) continue;
+ImportPlanner::~ImportPlanner() = default;
 
-        FullPlayer p = adding ? FullPlayer{} : full_player(f, n);
-        const FullPlayer old = p;
-        bool positions = false, specialties = false, count_given[2] = {false, false};
-        std::array<bool, rpkcol_rows> row_changed{};
-        std::array<bool, stat_kinds> stat_changed{};
-        bool locator_changed = false;
-        for (const auto& [column, value] : given) {
-            if (!store_cell(*column, value, p)) {
-                if (column->name == "position_count") count_given[0] = true;
-                if (column->name == "specialty_count") count_given[1] = true;
-                continue;
-            }
-            if (column->part == ColumnPart::rpkcol)
-                row_changed[static_cast<size_t>(column->a)] = true;
-            if (column->part == ColumnPart::stat)
-                stat_changed[static_cast<size_t>(column->a)] = true;
-            if (column->part == ColumnPart::locator) locator_changed = true;
-            if (column->kind == ColumnKind::position) positions = true;
-            if (column->kind == ColumnKind::specialty) specialties = true;
-            if (column->name == "position_count") count_given[0] = true;
-            if (column->name == "specialty_count") count_given[1] = true;
-        }
-        // The counts follow the entries when the row does not give them.
-        if (positions && !count_given[0])
-            p.record.set_position_count(
-                highest_used(p.record, PlayerRecord::position_entries_offset));
-        if (specialties && !count_given[1])
-            p.record.set_specialty_count(
-                highest_used(p.record, PlayerRecord::specialty_entries_offset));
-
-        if (adding) {
-            bool disk_given = false;
-            for (const auto& g : given) disk_given = disk_given || g.first->name == "player_disk";
-            if (!disk_given) p.record.set_player_disk(disk);
-            for (int row_n = 0; row_n < rpkcol_rows; ++row_n) {
-                auto& r = p.rows[static_cast<size_t>(row_n)];
-                if (!r) r.emplace();
-                p.record.set_rpkcol_ref(row_n,
-                                        append_record(f.rpkcol, r->data(), rpkcol_record_size));
-                uses.rpkcol.push_back(1);
-            }
-            for (int k = 0; k < stat_kinds; ++k) {
-                const auto& s = p.stats[static_cast<size_t>(k)];
-                if (!s) {
-                    p.record.set_stat_ref(k, 0);
-                    continue;
-                }
-                p.record.set_stat_ref(
-                    k, append_record(f.stats[static_cast<size_t>(k)], s->bytes.data(), s->size()));
-                uses.stats[static_cast<size_t>(k)].push_back(1);
-            }
-            append_record(f.players, p.record.bytes.data(), player_record_size);
-            put_locator(f.locators, n, p.locator.value_or(std::array<uint8_t, 4>{}));
-            plan.added.push_back(n);
+void ImportPlanner::add(const InputRow& row) {
+    State& st = *state_;
+    ImportPlan& plan = st.plan;
+    if (!plan.disk_problems.empty()) return;
+    std::vector<ImportProblem>& problems = st.problems;
+    PoolFiles& f = plan.after;
+    const size_t before = problems.size();
+    std::vector<std::pair<const PlayerColumn*, CellValue>> given;
+    std::optional<int64_t> number;
+    for (const auto& [name, text] : row.cells) {
+        const PlayerColumn* column = find_player_column(name);
+        if (!column || !text) continue;
+        const std::string cell = trim(*text);
+        if (cell.empty()) continue;
+        CellValue v = parse_cell(
+            *column, column->kind == ColumnKind::last_name || column->kind == ColumnKind::first_name
+                         ? std::string_view(*text)
+                         : std::string_view(cell));
+        if (!v.error.empty()) {
+            problems.push_back({row.line, name, v.error});
             continue;
         }
-
-        for (int row_n = 0; row_n < rpkcol_rows; ++row_n)
-            if (row_changed[static_cast<size_t>(row_n)])
-                p.record.set_rpkcol_ref(
-                    row_n,
-                    place_record(f.rpkcol, uses.rpkcol, p.record.rpkcol_ref(row_n),
-                                 p.rows[static_cast<size_t>(row_n)]->data(), rpkcol_record_size));
-        for (int k = 0; k < stat_kinds; ++k)
-            if (stat_changed[static_cast<size_t>(k)]) {
-                const StatRecord& s = *p.stats[static_cast<size_t>(k)];
-                p.record.set_stat_ref(
-                    k, place_record(f.stats[static_cast<size_t>(k)],
-                                    uses.stats[static_cast<size_t>(k)], p.record.stat_ref(k),
-                                    s.bytes.data(), s.size()));
-            }
-        if (locator_changed) put_locator(f.locators, n, *p.locator);
-        const bool record_changed = p.record.bytes != old.record.bytes;
-        if (record_changed)
-            std::memcpy(record_at(f.players, n, player_record_size), p.record.bytes.data(),
-                        player_record_size);
-        if (record_changed || locator_changed ||
-            std::any_of(row_changed.begin(), row_changed.end(), [](bool b) { return b; }) ||
-            std::any_of(stat_changed.begin(), stat_changed.end(), [](bool b) { return b; }))
-            plan.changed.push_back(n);
+        if (column->part == ColumnPart::pindex)
+            number = v.number;
+        else
+            given.emplace_back(column, std::move(v));
     }
-    std::sort(plan.changed.begin(), plan.changed.end());
 
+    // Which player the row is: one of the pool, or the next new one.
+    int64_t n = 0;
+    bool adding = false;
+    if (!number || *number == st.next) {
+        n = st.next++;
+        adding = true;
+        if (n > pool_cap) {
+            // Said once, on the first such row, with how many there are.
+            if (!st.full_problem) {
+                st.full_problem = problems.size();
+                problems.push_back({row.line, "pindex", ""});
+            }
+            ++st.past_full;
+            return;
+        }
+    } else if (*number <= st.pool) {
+        n = *number;
+        const auto [at, fresh] = st.changed_by.emplace(n, row.line);
+        if (!fresh)
+            problems.push_back({row.line, "pindex",
+                                "player " + std::to_string(n) + " is changed by line " +
+                                    std::to_string(at->second) + " already"});
+    } else {
+        problems.push_back({row.line, "pindex",
+                            "player " + std::to_string(*number) + " is past the pool: it holds " +
+                                std::to_string(st.next - 1) + " players, and a new one is " +
+                                std::to_string(st.next) + " (or left empty)"});
+    }
+    if (problems.size() != before) return;
+
+    FullPlayer p = adding ? FullPlayer{} : full_player(f, n);
+    const FullPlayer old = p;
+    bool positions = false, specialties = false, count_given[2] = {false, false};
+    std::array<bool, rpkcol_rows> row_changed{};
+    std::array<bool, stat_kinds> stat_changed{};
+    bool locator_changed = false;
+    for (const auto& [column, value] : given) {
+        if (!store_cell(*column, value, p)) {
+            if (column->name == "position_count") count_given[0] = true;
+            if (column->name == "specialty_count") count_given[1] = true;
+            continue;
+        }
+        if (column->part == ColumnPart::rpkcol) row_changed[static_cast<size_t>(column->a)] = true;
+        if (column->part == ColumnPart::stat) stat_changed[static_cast<size_t>(column->a)] = true;
+        if (column->part == ColumnPart::locator) locator_changed = true;
+        if (column->kind == ColumnKind::position) positions = true;
+        if (column->kind == ColumnKind::specialty) specialties = true;
+        if (column->name == "position_count") count_given[0] = true;
+        if (column->name == "specialty_count") count_given[1] = true;
+    }
+    // The counts follow the entries when the row does not give them.
+    if (positions && !count_given[0])
+        p.record.set_position_count(highest_used(p.record, PlayerRecord::position_entries_offset));
+    if (specialties && !count_given[1])
+        p.record.set_specialty_count(
+            highest_used(p.record, PlayerRecord::specialty_entries_offset));
+
+    if (adding) {
+        // A player is found by his name: a new one without a last name is a mistake, as is
+        // the same spreadsheet row brought in twice.
+        if (p.record.last_name().empty()) {
+            problems.push_back({row.line, "last_name", "a new player needs a last name"});
+            --st.next;
+            return;
+        }
+        if (!st.rules.allow_duplicates) {
+            const auto like = st.players.find(likeness(p.record));
+            if (like != st.players.end()) {
+                const FullPlayer twin = full_player(f, like->second);
+                problems.push_back({row.line, "(row)",
+                                    "player " + numbered_name(twin.record, like->second) +
+                                        " has this name, first position and jersey already "
+                                        "(--allow-duplicates adds him all the same)"});
+                --st.next;
+                return;
+            }
+        }
+        bool disk_given = false;
+        for (const auto& g : given) disk_given = disk_given || g.first->name == "player_disk";
+        if (!disk_given) p.record.set_player_disk(st.disk);
+        for (int row_n = 0; row_n < rpkcol_rows; ++row_n) {
+            auto& r = p.rows[static_cast<size_t>(row_n)];
+            if (!r) r.emplace();
+            p.record.set_rpkcol_ref(row_n, append_record(f.rpkcol, r->data(), rpkcol_record_size));
+            st.uses.rpkcol.push_back(1);
+        }
+        for (int k = 0; k < stat_kinds; ++k) {
+            const auto& s = p.stats[static_cast<size_t>(k)];
+            if (!s) {
+                p.record.set_stat_ref(k, 0);
+                continue;
+            }
+            p.record.set_stat_ref(
+                k, append_record(f.stats[static_cast<size_t>(k)], s->bytes.data(), s->size()));
+            st.uses.stats[static_cast<size_t>(k)].push_back(1);
+        }
+        append_record(f.players, p.record.bytes.data(), player_record_size);
+        put_locator(f.locators, n, p.locator.value_or(std::array<uint8_t, 4>{}));
+        plan.added.push_back(n);
+        return;
+    }
+
+    for (int row_n = 0; row_n < rpkcol_rows; ++row_n)
+        if (row_changed[static_cast<size_t>(row_n)])
+            p.record.set_rpkcol_ref(
+                row_n,
+                place_record(f.rpkcol, st.uses.rpkcol, p.record.rpkcol_ref(row_n),
+                             p.rows[static_cast<size_t>(row_n)]->data(), rpkcol_record_size));
+    for (int k = 0; k < stat_kinds; ++k)
+        if (stat_changed[static_cast<size_t>(k)]) {
+            const StatRecord& s = *p.stats[static_cast<size_t>(k)];
+            p.record.set_stat_ref(k, place_record(f.stats[static_cast<size_t>(k)],
+                                                  st.uses.stats[static_cast<size_t>(k)],
+                                                  p.record.stat_ref(k), s.bytes.data(), s.size()));
+        }
+    if (locator_changed) put_locator(f.locators, n, *p.locator);
+    const bool record_changed = p.record.bytes != old.record.bytes;
+    if (record_changed)
+        std::memcpy(record_at(f.players, n, player_record_size), p.record.bytes.data(),
+                    player_record_size);
+    if (record_changed || locator_changed ||
+        std::any_of(row_changed.begin(), row_changed.end(), [](bool b) { return b; }) ||
+        std::any_of(stat_changed.begin(), stat_changed.end(), [](bool b) { return b; }))
+        plan.changed.push_back(n);
+}
+
+ImportPlan ImportPlanner::finish() {
+    State& st = *state_;
+    ImportPlan& plan = st.plan;
+    if (st.full_problem)
+        st.problems[*st.full_problem].message =
+            "the pool is full: it holds at most 1,449 players, and " +
+            std::to_string(st.past_full) +
+            (st.past_full == 1 ? " row from here on would add one more"
+                               : " rows from here on would add more");
+    std::sort(plan.changed.begin(), plan.changed.end());
     if (!plan.changed.empty()) {
         const std::set<int64_t> changed(plan.changed.begin(), plan.changed.end());
         for (const TeamRecord& team : placed_team_records()) {
@@ -531,7 +728,14 @@ ImportPlan plan_import(const std::vector<InputRow>& rows, std::vector<ImportProb
         }
         std::sort(plan.teams.begin(), plan.teams.end());
     }
-    return plan;
+    return std::move(plan);
+}
+
+ImportPlan plan_import(const std::vector<InputRow>& rows, std::vector<ImportProblem>& problems,
+                       ImportRules rules) {
+    ImportPlanner planner(problems, rules);
+    for (const InputRow& row : rows) planner.add(row);
+    return planner.finish();
 }
 
 namespace {
@@ -614,18 +818,55 @@ void apply_import(const ImportPlan& plan) {
     journal.commit();
 }
 
+namespace {
+
+// A cell as the dry run shows it: a text as it is, "none" for what is not there.
+std::string shown_value(const json& v) {
+    if (v.is_null()) return "none";
+    if (v.is_string()) return shown_bytes(v.get<std::string>());
+    return v.dump();
+}
+
+// Each field of the player that the plan changes, as "rating_1 3 -> 9".
+std::string changed_fields(const ImportPlan& plan, int64_t n) {
+    const FullPlayer old = full_player(plan.before, n), now = full_player(plan.after, n);
+    std::string out;
+    for (const PlayerColumn& c : full_player_columns()) {
+        // Where his records lie follows from the rest.
+        if (c.part == ColumnPart::pindex || c.part == ColumnPart::team ||
+            c.kind == ColumnKind::reference)
+            continue;
+        const json a = column_value(c, old, n), b = column_value(c, now, n);
+        if (a == b) continue;
+        if (!out.empty()) out += ", ";
+        out += c.name + " " + shown_value(a) + " -> " + shown_value(b);
+    }
+    return out;
+}
+
+}  // namespace
+
 std::vector<std::string> plan_summary(const ImportPlan& plan, bool done) {
     std::vector<std::string> lines;
     if (plan.empty()) {
         lines.push_back("nothing to change: every row matches the disk");
         return lines;
     }
-    if (!plan.added.empty())
+    if (!plan.added.empty()) {
         lines.push_back(std::string(done ? "added " : "would add ") +
                         players_text(plan.added.size()) + ": " + number_list(plan.added));
-    if (!plan.changed.empty())
+        if (!done)
+            for (const int64_t n : plan.added)
+                lines.push_back("  " + numbered_name(full_player(plan.after, n).record, n));
+    }
+    if (!plan.changed.empty()) {
         lines.push_back(std::string(done ? "changed " : "would change ") +
                         players_text(plan.changed.size()) + ": " + number_list(plan.changed));
+        if (!done)
+            for (const int64_t n : plan.changed)
+                lines.push_back("  " + numbered_name(full_player(plan.before, n).record, n) + ": " +
+                                changed_fields(plan, n));
+    }
     if (!plan.teams.empty()) {
         std::vector<int64_t> teams(plan.teams.begin(), plan.teams.end());
         lines.push_back(std::string(done ? "recomputed" : "would recompute") +

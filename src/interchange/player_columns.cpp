@@ -299,47 +299,97 @@ const PlayerColumn* find_player_column(std::string_view name) {
     return it == by_name.end() ? nullptr : it->second;
 }
 
+namespace {
+
+// The length of the well-formed UTF-8 character at the start of the text (1 to 4), or 0:
+// no overlong form, no surrogate, nothing past U+10FFFF.
+size_t utf8_length(std::string_view text, char32_t& c) {
+    const auto at = [&](size_t i) { return static_cast<uint8_t>(text[i]); };
+    const uint8_t lead = at(0);
+    if (lead < 0x80) {
+        c = lead;
+        return 1;
+    }
+    size_t n = 0;
+    uint8_t low = 0x80, high = 0xBF;  // what the second byte may be
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        n = 2;
+        c = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        n = 3;
+        c = lead & 0x0F;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        n = 4;
+        c = lead & 0x07;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (text.size() < n) return 0;
+    for (size_t k = 1; k < n; ++k) {
+        const uint8_t b = at(k);
+        if (b < (k == 1 ? low : 0x80) || b > (k == 1 ? high : 0xBF)) return 0;
+        c = (c << 6) | (b & 0x3F);
+    }
+    return n;
+}
+
+std::string hex_escape(uint8_t b) {
+    static const char digits[] = "0123456789ABCDEF";
+    return std::string("\\x") + digits[b >> 4] + digits[b & 15];
+}
+
+}  // namespace
+
 bool cp437_bytes(std::string_view text, std::string& bytes, std::string& bad) {
     bytes.clear();
     size_t i = 0;
     while (i < text.size()) {
-        const auto lead = static_cast<uint8_t>(text[i]);
-        int extra = 0;
-        char32_t c = lead;
-        if (lead >= 0xF0 && lead < 0xF8) {
-            extra = 3;
-            c = lead & 0x07;
-        } else if (lead >= 0xE0) {
-            extra = 2;
-            c = lead & 0x0F;
-        } else if (lead >= 0xC2 && lead < 0xE0) {
-            extra = 1;
-            c = lead & 0x1F;
-        } else if (lead >= 0x80) {
-            bad = "a byte that is not UTF-8";
+        char32_t c = 0;
+        const size_t n = utf8_length(text.substr(i), c);
+        if (n == 0) {
+            // The bytes from here to the next character that starts well, at most four.
+            size_t end = i + 1;
+            while (end < text.size() && end < i + 4 &&
+                   (static_cast<uint8_t>(text[end]) & 0xC0) == 0x80)
+                ++end;
+            bad = "not UTF-8 (" + shown_bytes(text.substr(i, end - i)) + ")";
             return false;
         }
-        if (i + static_cast<size_t>(extra) >= text.size()) {
-            bad = "a byte that is not UTF-8";
+        if (c < 0x20 || c == 0x7F) {
+            bad = "a control character (" + hex_escape(static_cast<uint8_t>(c)) +
+                  ") where text is expected";
             return false;
-        }
-        for (int k = 1; k <= extra; ++k) {
-            const auto cont = static_cast<uint8_t>(text[i + static_cast<size_t>(k)]);
-            if ((cont & 0xC0) != 0x80) {
-                bad = "a byte that is not UTF-8";
-                return false;
-            }
-            c = (c << 6) | (cont & 0x3F);
         }
         const int b = unicode_to_cp437(c);
         if (b < 0) {
-            bad = "\"" + std::string(text.substr(i, static_cast<size_t>(extra) + 1)) + "\"";
+            bad = "\"" + shown_bytes(text.substr(i, n)) + "\" cannot be written in code page 437";
             return false;
         }
         bytes += static_cast<char>(b);
-        i += static_cast<size_t>(extra) + 1;
+        i += n;
     }
     return true;
+}
+
+std::string shown_bytes(std::string_view text) {
+    std::string out;
+    size_t i = 0;
+    while (i < text.size()) {
+        char32_t c = 0;
+        const size_t n = utf8_length(text.substr(i), c);
+        if (n == 0 || c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0)) {
+            out += hex_escape(static_cast<uint8_t>(text[i]));
+            ++i;
+        } else {
+            out.append(text.substr(i, n));
+            i += n;
+        }
+    }
+    return out;
 }
 
 json column_value(const PlayerColumn& column, const FullPlayer& player, int64_t pindex) {
@@ -425,7 +475,7 @@ CellValue parse_cell(const PlayerColumn& column, std::string_view text) {
             CellValue v;
             std::string bad;
             if (!cp437_bytes(text, v.bytes, bad)) {
-                v.error = bad + " cannot be written in code page 437";
+                v.error = bad;
                 return v;
             }
             const size_t limit =

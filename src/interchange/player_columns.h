@@ -91,9 +91,13 @@ bool column_range(ColumnKind kind, long long& low, long long& high);
 bool store_cell(const PlayerColumn& column, const CellValue& value, FullPlayer& player);
 
 // Names are code page 437 on the disk and UTF-8 in text (cp437_text_to_utf8 the other way):
-// the bytes of a UTF-8 text in code page 437; false (with the offending character) when a
-// character has no byte there or the text is not UTF-8.
+// the bytes of a UTF-8 text in code page 437; false with what is wrong in `bad` when the
+// text is not well-formed UTF-8 ("not UTF-8 (\xE0\x81\x81)"), holds a control character,
+// or holds a character that code page 437 has no byte for.
 bool cp437_bytes(std::string_view text, std::string& bytes, std::string& bad);
+// The text as a message may show it: well-formed printable UTF-8 as it is, every other byte
+// (control bytes, bytes that are not UTF-8) as \xNN.
+std::string shown_bytes(std::string_view text);
 
 // Field names of the statistics words by kind, as the columns name them after the kind's
 // prefix (rush_, rec_, ...).

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "e2e/pty_terminal.h"
 
@@ -120,6 +121,74 @@ TEST(TeamdiskUtilImport, DumpAndLoadGiveTheSameDisk) {
     EXPECT_EQ(bad.status, 1);
     EXPECT_TRUE(has(bad, "rating_1: 999") && has(bad, "nothing was written")) << bad.output;
     EXPECT_FALSE(fs::exists(nowhere));
+}
+
+TEST(TeamdiskUtilImport, TheSameSpreadsheetTwiceAddsItsPlayersOnceUnlessAllowed) {
+    TempDir t;
+    const fs::path disk = t.path / "league";
+    ASSERT_EQ(run_util("new " + disk.string()).status, 0);
+    const fs::path csv = t.path / "players.csv";
+    write_text(csv, "last_name,first_name,position_1,jersey\nOkafor,Chidi,QB,12\nLee,Ann,WR,81\n");
+    ASSERT_EQ(run_util("import " + disk.string() + " " + csv.string()).status, 0);
+    const auto once = snapshot(disk);
+    const UtilResult again = run_util("import " + disk.string() + " " + csv.string());
+    EXPECT_EQ(again.status, 1);
+    EXPECT_TRUE(has(again, csv.string() +
+                               ":2: column (row): player 1 Okafor Chidi has this name, first "
+                               "position and jersey already (--allow-duplicates adds him all "
+                               "the same)\n"))
+        << again.output;
+    EXPECT_TRUE(has(again, ":3: column (row): player 2 Lee Ann has this name")) << again.output;
+    EXPECT_EQ(snapshot(disk), once);
+    const UtilResult allowed =
+        run_util("import " + disk.string() + " " + csv.string() + " --allow-duplicates");
+    EXPECT_EQ(allowed.status, 0) << allowed.output;
+    EXPECT_TRUE(has(allowed, "added 2 players: 3-4")) << allowed.output;
+}
+
+// What a hostile or mistaken file does to the commands that read JSON and CSV: a message
+// at its line, status 1, the disk as it was; never an abort.
+TEST(TeamdiskUtilImport, HostileFilesEndInAMessageNotAnAbort) {
+    TempDir t;
+    const fs::path disk = t.path / "league";
+    ASSERT_EQ(run_util("new " + disk.string()).status, 0);
+    struct Case {
+        const char* file;
+        std::string bytes;
+        const char* command;  // FILE and DISK stand for the paths
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"x.json", "[{\"last_name\":\"A\",\"jersey\":1e999}]", "import DISK FILE",
+         ":1: a number too large to read (1e999)\n"},
+        {"x.json", "[{\"last_name\":\"A\",\"jersey\":1e999}]", "import DISK FILE --dry-run",
+         ":1: a number too large to read (1e999)\n"},
+        {"x.csv", "[{\"last_name\":\"A\",\n\"jersey\":1e999}]", "import DISK FILE",
+         ":2: a number too large to read (1e999)\n"},
+        {"x.csv", std::string("\xFF\xFEl\0a\0", 6), "import DISK FILE",
+         ":1: UTF-16 text: save it as CSV UTF-8\n"},
+        {"x.csv", "last_name\rA\r", "import DISK FILE",
+         ":1: lines end in CR only: save it with line ends of LF or CR LF\n"},
+        {"x.json", "{\"teamdisk\":\"1001\",\n\"x\":1e999}", "load FILE DISK.new",
+         ":2: a number too large to read (1e999)\n"},
+        {"x.json", std::string("{}\0{}", 5), "load FILE DISK.new",
+         ":1: a NUL byte: the file is not text\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " " + c.file);
+        const fs::path file = t.path / c.file;
+        write_text(file, c.bytes);
+        std::string command = c.command;
+        command.replace(command.find("FILE"), 4, file.string());
+        command.replace(command.find("DISK"), 4, disk.string());
+        const auto before = snapshot(disk);
+        const UtilResult r = run_util(command);
+        EXPECT_EQ(r.status, 1) << r.output;
+        EXPECT_TRUE(has(r, file.string() + c.message)) << r.output;
+        EXPECT_TRUE(has(r, "nothing was written")) << r.output;
+        EXPECT_EQ(snapshot(disk), before);
+        EXPECT_FALSE(fs::exists(disk.string() + ".new"));
+    }
 }
 
 }  // namespace

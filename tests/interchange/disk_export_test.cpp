@@ -191,6 +191,27 @@ TEST_F(DiskExport, PlayersCarryTheirRecordsFieldsAndTeams) {
               team_name(tslot_a) + "; " + team_name(tslot_b));
 }
 
+TEST_F(DiskExport, APlayerOnTeamsOfSeveralLeaguesNamesEachLeague) {
+    // A copy of league 1 as league 2 under another name: every player of league 1 is then on
+    // a team of the same name in both.
+    auto league = s.file("LEAGUE");
+    std::copy_n(league.begin(), 1028, league.begin() + 1028);
+    put_name(league, 1028 + 2, "COPY");
+    league.at(1028 + 2 + 1 + 4) = 0;  // the name's terminator
+    s.write_file("LEAGUE", league);
+    const int tslot = tslot_at(league, first_place);
+    const auto teams = s.file("TEAMS");
+    const int pindex = le16_at(teams, team_offset(tslot) + 426);
+    const size_t o = team_offset(tslot);
+    const std::string name =
+        std::string(reinterpret_cast<const char*>(&teams[o + 1]), teams[o]) + " " +
+        std::string(reinterpret_cast<const char*>(&teams[o + 16]), teams[o + 15]);
+    const std::string first(reinterpret_cast<const char*>(&league[3]), league[2]);
+    const json rows = json::parse(to_json(export_players()));
+    EXPECT_EQ(rows.at(static_cast<size_t>(pindex - 1))["team"],
+              name + " (" + first + "); " + name + " (COPY)");
+}
+
 TEST_F(DiskExport, StandingsFollowThePlacesWithThePercentageAsShown) {
     struct Case {
         int won, lost, tied;

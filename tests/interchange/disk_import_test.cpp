@@ -1,6 +1,8 @@
 #include "interchange/disk_import.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -21,6 +23,7 @@
 #include "interchange/disk_export.h"
 #include "platform/dos.h"
 #include "platform/seeded_random.h"
+#include "support/directory_bytes.h"
 #include "support/session.h"
 #include "support/temp_dir.h"
 #include "upkeep/disk_check.h"
@@ -30,6 +33,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+using namespace std::string_literals;
 
 // Every file of the disk in the directory, by name.
 std::map<std::string, std::string> snapshot(const fs::path& dir) {
@@ -122,8 +126,8 @@ ExportTable random_pool(uint64_t seed, int players) {
                 case ColumnKind::reference:
                     v = nullptr;
                     break;
-                case ColumnKind::last_name:
-                    v = random_name(r, last_name_limit);
+                case ColumnKind::last_name:  // a new player needs one
+                    v = "L" + random_name(r, last_name_limit - 1);
                     break;
                 case ColumnKind::first_name:
                     v = random_name(r, first_name_limit);
@@ -282,7 +286,7 @@ TEST(DiskImport, ARatingColumnTwoPlayersShareIsNotChangedUnderTheOther) {
 TEST(DiskImport, BadRowsAreAllReportedAndNothingIsWritten) {
     struct Case {
         const char* name;
-        const char* text;
+        std::string text;
         bool as_json;
         std::vector<std::string> lines;
     };
@@ -329,8 +333,82 @@ TEST(DiskImport, BadRowsAreAllReportedAndNothingIsWritten) {
         {"name not UTF-8",
          "first_name\nA\xFF\n",
          false,
-         {"in.csv:2: column first_name: a byte that is not UTF-8 cannot be written in code "
-          "page 437"}},
+         {"in.csv:2: column first_name: not UTF-8 (\\xFF)"}},
+        {"an overlong form of A",
+         "last_name\nB\xE0\x81\x81\n",
+         false,
+         {"in.csv:2: column last_name: not UTF-8 (\\xE0\\x81\\x81)"}},
+        {"an overlong form of NUL",
+         "last_name\nB\xE0\x80\x80\n",
+         false,
+         {"in.csv:2: column last_name: not UTF-8 (\\xE0\\x80\\x80)"}},
+        {"a surrogate",
+         "last_name\nB\xED\xA0\x80\n",
+         false,
+         {"in.csv:2: column last_name: not UTF-8 (\\xED\\xA0\\x80)"}},
+        {"a control byte in a name",
+         "last_name\nA\x01X\n",
+         false,
+         {"in.csv:2: column last_name: a control character (\\x01) where text is expected"}},
+        {"an escaped NUL in a JSON name",
+         "[{\"last_name\": \"A\\u0000X\"}]",
+         true,
+         {"in.csv:1: column last_name: a control character (\\x00) where text is expected"}},
+        {"a NUL byte in the file",
+         "last_name\nA\0X\n"s,
+         false,
+         {"in.csv:2: a NUL byte: the file is not text"}},
+        {"text after a NUL after the array",
+         "[{\"last_name\":\"A\"}]\0x"s,
+         true,
+         {"in.csv:1: a NUL byte: the file is not text"}},
+        {"text after the array",
+         "[{\"last_name\":\"A\"}] x",
+         true,
+         {"in.csv:1: not JSON: syntax error while parsing value - invalid literal; expected end "
+          "of input"}},
+        {"a number too large for JSON",
+         "[{\"last_name\":\"A\",\n\"jersey\":1e999}]",
+         true,
+         {"in.csv:2: a number too large to read (1e999)"}},
+        {"a number for a name",
+         "[{\"last_name\":1E22}]",
+         true,
+         {"in.csv:1: column last_name: a number where text is expected"}},
+        {"a key twice in one object",
+         "[\n{\"last_name\":\"A\",\"last_name\":\"B\"}]",
+         true,
+         {"in.csv:2: column last_name: given twice"}},
+        {"UTF-16 text",
+         "\xFF\xFEl\0a\0s\0t\0"s,
+         false,
+         {"in.csv:1: UTF-16 text: save it as CSV UTF-8"}},
+        {"UTF-16 text without its mark",
+         "l\0a\0s\0t\0"s,
+         false,
+         {"in.csv:1: UTF-16 text: save it as CSV UTF-8"}},
+        {"lines that end in CR only",
+         "last_name\rA\rB\r",
+         false,
+         {"in.csv:1: lines end in CR only: save it with line ends of LF or CR LF"}},
+        {"a header with bytes that are not text",
+         "last\x01na\xFFme\nA\n",
+         false,
+         {"in.csv:1: column last\\x01na\\xFFme: not a player column",
+          "in.csv:2: column last_name: a new player needs a last name"}},
+        {"a JSON object of nothing",
+         "[\n{}\n]",
+         true,
+         {"in.csv:2: column last_name: a new player needs a last name"}},
+        {"no name column",
+         "injury\n3\n",
+         false,
+         {"in.csv:2: column last_name: a new player needs a last name"}},
+        {"a row the disk has already",
+         "last_name,first_name\nNew,\nTwo,\n",
+         false,
+         {"in.csv:3: column (row): player 2 Two has this name, first position and jersey "
+          "already (--allow-duplicates adds him all the same)"}},
         {"unused bytes not hex",
          "last_name,unused_bytes\nA,00zz0000\n",
          false,
@@ -348,6 +426,7 @@ TEST(DiskImport, BadRowsAreAllReportedAndNothingIsWritten) {
          "last_name,injury,v_rating_p\nA,1,1\nB,-129,1\nC,1,1\n\"D\nE\",1,256\n",
          false,
          {"in.csv:3: column injury: -129 is outside -128..127",
+          "in.csv:5: column last_name: a control character (\\x0A) where text is expected",
           "in.csv:5: column v_rating_p: 256 is outside 0..255"}},
         {"a column of no player",
          "last_name,height\nA,180\n",
@@ -386,11 +465,61 @@ TEST(DiskImport, BadRowsAreAllReportedAndNothingIsWritten) {
 
 TEST(DiskImport, MalformedJsonIsReportedWithItsLine) {
     Session s;
-    const std::vector<std::string> lines =
-        import_text("[\n  {\"last_name\": \"A\"},\n  {\"x\": }\n]\n", true, "in.json");
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].rfind("in.json:3: column (row): not JSON: ", 0), 0u) << lines[0];
+    EXPECT_EQ(
+        import_text("[\n  {\"last_name\": \"A\"},\n  {\"last_name\": }\n]\n", true, "in.json"),
+        std::vector<std::string>{"in.json:3: not JSON: syntax error while parsing value - "
+                                 "unexpected '}'; expected '[', '{', or a literal"});
     EXPECT_EQ(s.file("PLAYERS").size(), 0u);
+}
+
+TEST(DiskImport, RowsOfEmptyCellsAreNoRows) {
+    Session s;
+    // As a spreadsheet saves formatted empty lines: blank cells, blanks in cells.
+    EXPECT_EQ(import_text("last_name,injury\n,,\nA,1\n , \n,\n"), std::vector<std::string>{});
+    EXPECT_EQ(s.file("PLAYERS").size(), 80u);
+}
+
+TEST(DiskImport, ARowLikeAPlayerOfTheDiskIsAddedWhenAllowed) {
+    Session s;
+    ASSERT_EQ(import_text("last_name,position_1,jersey\nSmith,QB,12\n"),
+              std::vector<std::string>{});
+    // Another jersey, another position, or another first name is another player.
+    EXPECT_EQ(import_text("last_name,position_1,jersey,first_name\nSmith,QB,13,\nSmith,HB,12,\n"
+                          "Smith,QB,12,Al\n"),
+              std::vector<std::string>{});
+    std::vector<ImportProblem> problems;
+    const std::string again = "last_name,position_1,jersey\nSmith,QB,12\n";
+    const ImportPlan plan =
+        plan_import(read_csv_rows(again, problems), problems, ImportRules{true});
+    EXPECT_TRUE(problems.empty());
+    EXPECT_EQ(plan.added, std::vector<int64_t>{5});
+}
+
+TEST(DiskImport, TheDryRunNamesEachPlayerAndEachChangedField) {
+    Session s;
+    ASSERT_EQ(import_text("last_name,first_name,rating_1,jersey\nSmith,Al,3,12\n"),
+              std::vector<std::string>{});
+    std::vector<ImportProblem> problems;
+    const ImportPlan plan = plan_import(
+        read_csv_rows("pindex,last_name,rating_1,jersey\n1,,9,12\n,Jones,,\n", problems), problems);
+    ASSERT_TRUE(problems.empty());
+    EXPECT_EQ(plan_summary(plan, false),
+              (std::vector<std::string>{"would add 1 player: 2", "  2 Jones",
+                                        "would change 1 player: 1", "  1 Smith Al: rating_1 3 -> 9",
+                                        "would rebuild the twenty sort indexes",
+                                        "nothing was written (--dry-run)"}));
+}
+
+TEST(DiskImport, ANameWithBlanksAtItsEndsComesBackFromTheExport) {
+    Session s;
+    ASSERT_EQ(import_text("last_name,first_name\n\" Lead\",\"Trail \"\n"),
+              std::vector<std::string>{});
+    const std::string csv = full_csv();
+    EXPECT_NE(csv.find("\" Lead\",\"Trail \""), std::string::npos) << csv;
+    const auto before = snapshot(s.dir());
+    EXPECT_EQ(import_text(csv), std::vector<std::string>{});
+    EXPECT_EQ(snapshot(s.dir()), before);
+    EXPECT_EQ(full_player(read_pool_files(), 1).record.first_name(), "Trail ");
 }
 
 TEST(DiskImport, ThePoolTakesAtMost1449Players) {
@@ -399,10 +528,11 @@ TEST(DiskImport, ThePoolTakesAtMost1449Players) {
     for (int i = 0; i < 1448; ++i) csv += "P" + std::to_string(i) + "\n";
     ASSERT_EQ(import_text(csv), std::vector<std::string>{});
     const auto before = snapshot(s.dir());
-    EXPECT_EQ(import_text("last_name\nLast\nOne too many\nTwo too many\n"),
-              (std::vector<std::string>{
-                  "in.csv:3: column pindex: the pool is full: it holds at most 1,449 players",
-                  "in.csv:4: column pindex: the pool is full: it holds at most 1,449 players"}));
+    // Said once, however many rows go past it.
+    EXPECT_EQ(import_text("last_name\nLast\nOne too many\nTwo too many\nThree too many\n"),
+              (std::vector<std::string>{"in.csv:3: column pindex: the pool is full: it holds at "
+                                        "most 1,449 players, and 3 rows from here on would add "
+                                        "more"}));
     EXPECT_EQ(snapshot(s.dir()), before);
     EXPECT_EQ(import_text("last_name\nLast\n"), std::vector<std::string>{});
     EXPECT_EQ(s.file("PLAYERS").size(), 1449u * 80);
@@ -565,6 +695,29 @@ TEST(DiskDump, ADamagedDocumentIsRefusedWhole) {
          "player 2: RPKCOL: record 1 is given two different ways"},
         {"a disk number no file can be named by", edited([](json& j) { j["teamdisk"] = "3001"; }),
          "document: teamdisk: does not hold a disk number from 1000 to 2999"},
+        {"text after the document", [&] { return doc + "x"; }, "not JSON: syntax error"},
+        {"a player's field given twice",
+         [&] {
+             std::string t = doc;
+             const size_t at = t.find("\"jersey\":");
+             return t.insert(at, "\"jersey\":5,");
+         },
+         "player 1: jersey: given twice"},
+        {"a field of the document given twice",
+         [&] { return "{\"teamdisk\":\"1001\"," + doc.substr(1); },
+         "document: teamdisk: given twice in one object"},
+        {"text after a NUL after the document", [&] { return doc + "\0{}"s; },
+         std::to_string(std::count(doc.begin(), doc.end(), '\n') + 1) +
+             ": a NUL byte: the file is not text"},
+        {"a number too large",
+         [&] {
+             std::string t = doc;
+             return t.insert(t.find("\"jersey\":") + 9, "1e999");
+         },
+         ": a number too large to read (1e999"},
+        {"a file of our own that is none",
+         edited([](json& j) { j["own_files"]["SEASONS"] = "00"; }),
+         "document: own_files: SEASONS is not a file of teamdisk's own"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -573,9 +726,134 @@ TEST(DiskDump, ADamagedDocumentIsRefusedWhole) {
         EXPECT_FALSE(parse_dump(c.make(), disk, problems));
         ASSERT_FALSE(problems.empty());
         bool found = false;
-        for (const std::string& p : problems) found = found || p.rfind(c.problem, 0) == 0;
+        for (const std::string& p : problems)
+            found = found || p.find(c.problem) != std::string::npos;
         EXPECT_TRUE(found) << c.problem << "\nfirst: " << problems[0];
     }
+}
+
+TEST(DiskDump, TheFilesOfOurOwnComeAlongByteForByte) {
+    TempDir t;
+    Session s;
+    fill_demo_disk({1, demo_fewest_players});
+    // A disk without them dumps as it always has: no field for them.
+    EXPECT_EQ(dump_disk().find("own_files"), std::string::npos);
+    std::vector<uint8_t> season(256);
+    for (size_t i = 0; i < season.size(); ++i) season[i] = static_cast<uint8_t>(i);
+    std::ofstream(fs::path(s.dir()) / "SEASON.001", std::ios::binary)
+        .write(reinterpret_cast<const char*>(season.data()), 256);
+    std::ofstream(fs::path(s.dir()) / "LOG.001", std::ios::binary) << "made\nchanged\n";
+    std::ofstream(fs::path(s.dir()) / "UNDO.001", std::ios::binary);  // empty
+    EXPECT_EQ(snapshot(dump_and_load(t, "own")), snapshot(s.dir()));
+}
+
+// The document of a small demo disk, ready to load.
+LoadedDisk small_demo_document() {
+    Session s;
+    fill_demo_disk({1, demo_fewest_players});
+    LoadedDisk disk;
+    std::vector<std::string> problems;
+    EXPECT_TRUE(parse_dump(dump_disk(), disk, problems));
+    return disk;
+}
+
+TEST(DiskLoad, ALoadCutOffAnywhereLeavesNoDiskAndTheNextLoadMakesIt) {
+    const LoadedDisk disk = small_demo_document();
+    TempDir t;
+    const fs::path target = t.path / "new", beside = t.path / "new.loading";
+    std::string error;
+    write_fault = {WriteFault::fail, 1 << 30};  // counts, never fails
+    ASSERT_EQ(load_disk_beside(target.string(), disk, error), 0) << error;
+    const int points = write_fault.count, syncs = write_fault.syncs;
+    write_fault = {};
+    const auto made = snapshot(target);
+    // One flush round: each file once, then its directory and the one it is renamed into.
+    EXPECT_EQ(syncs, static_cast<int>(made.size()) + 2);
+    EXPECT_FALSE(fs::exists(beside));
+    fs::remove_all(target);
+
+    int kills = 0;
+    for (int k = 1; k <= points; ++k) {
+        SCOPED_TRACE(k);
+        // A failed write is a failure: nothing is left, or (the flush of the directory it
+        // was renamed into failed) the disk whole.
+        write_fault = {WriteFault::fail, k};
+        EXPECT_NE(load_disk_beside(target.string(), disk, error), 0);
+        write_fault = {};
+        if (fs::exists(target)) {
+            EXPECT_EQ(differing(snapshot(target), made), std::vector<std::string>{});
+        }
+        EXPECT_FALSE(fs::exists(beside));
+        fs::remove_all(target);
+        // A kill: the disk is there whole, or not at all.
+        const pid_t child = fork();
+        if (child == 0) {
+            write_fault = {WriteFault::crash, k};
+            write_fault.flush = false;
+            load_disk_beside(target.string(), disk, error);
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        kills += WEXITSTATUS(status) == 99;  // ended at write point k
+        if (fs::exists(target)) {
+            EXPECT_EQ(differing(snapshot(target), made), std::vector<std::string>{});
+        } else {
+            ASSERT_EQ(load_disk_beside(target.string(), disk, error), 0) << error;
+            EXPECT_EQ(differing(snapshot(target), made), std::vector<std::string>{});
+            EXPECT_FALSE(fs::exists(beside));
+        }
+        fs::remove_all(target);
+        fs::remove_all(beside);
+    }
+    EXPECT_GT(kills, points / 2);
+}
+
+TEST(DiskLoad, ADirectoryThatHoldsAnythingIsLeftAlone) {
+    const LoadedDisk disk = small_demo_document();
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& target)> make;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"a team disk",
+         [](const fs::path& d) {
+             fs::create_directory(d);
+             std::ofstream(d / "TEAMDISK") << "1001";
+         },
+         " already holds a team disk; nothing was changed"},
+        {"other files",
+         [](const fs::path& d) {
+             fs::create_directory(d);
+             std::ofstream(d / "notes.txt") << "x";
+         },
+         " holds other files: load makes a team disk of a new or an empty directory; nothing was "
+         "written"},
+        {"a file", [](const fs::path& d) { std::ofstream(d) << "x"; },
+         " is not a directory; nothing was written"},
+        {"a directory of the user's beside it",
+         [](const fs::path& d) { fs::create_directories(d.string() + ".loading/sub"); },
+         ".loading is in the way (it is not what a load left); nothing was written"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir t;
+        const fs::path target = t.path / "new";
+        c.make(target);
+        const auto before = directory_bytes(t.path.string());
+        std::string error;
+        EXPECT_EQ(load_disk_beside(target.string(), disk, error), 1);
+        EXPECT_EQ(error, target.string() + c.error);
+        EXPECT_EQ(directory_bytes(t.path.string()), before);
+    }
+    // An empty directory becomes the disk.
+    TempDir t;
+    fs::create_directory(t.path / "empty");
+    std::string error;
+    EXPECT_EQ(load_disk_beside((t.path / "empty").string(), disk, error), 0) << error;
+    EXPECT_TRUE(fs::exists(t.path / "empty" / "TEAMDISK"));
 }
 
 }  // namespace
