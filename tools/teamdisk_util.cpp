@@ -183,6 +183,7 @@ bool unknown_subcommand(CLI::App& app, int argc, char** argv) {
 }  // namespace td::util
 
 int main(int argc, char** argv) {
+    td::name_reports("teamdisk-util");
     CLI::App app{"teamdisk-util: make, fill and look after the team disks that teamdisk works on."};
     app.footer(
         "Exit status: 0 when the work was done (check: a sound disk; repair: nothing left for a "

@@ -204,7 +204,7 @@ TEST(TeamdiskUtil, CheckAndRepairADamagedDisk) {
     EXPECT_NE(repaired.output.find("tslot 150 given back"), std::string::npos) << repaired.output;
     const UtilResult after = run_util("check " + disk.string());
     EXPECT_EQ(after.status, 0) << after.output;
-    EXPECT_EQ(after.output, "");
+    EXPECT_EQ(after.output, "no errors; no notes\n");
 }
 
 TEST(TeamdiskUtil, EverySubcommandGivesStatusTwoForADirectoryWithoutADisk) {
@@ -270,11 +270,12 @@ TEST(TeamdiskUtil, CheckPrintsNotesOnlyWhenAskedAndPassesThem) {
     }
     const UtilResult quiet = run_util("check " + disk.string());
     EXPECT_EQ(quiet.status, 0);
-    EXPECT_EQ(quiet.output, "");
+    EXPECT_EQ(quiet.output, "no errors; 1 note (see --notes)\n");
     const UtilResult notes = run_util("check " + disk.string() + " --notes");
     EXPECT_EQ(notes.status, 0);
     EXPECT_EQ(notes.output,
-              "TEAMS.001: record 1 (Boston Harpooners): note: unit 13 is incomplete\n");
+              "TEAMS.001: record 1 (Boston Harpooners): note: unit 13 is incomplete\n"
+              "no errors; 1 note\n");
     const UtilResult json = run_util("check " + disk.string() + " --json");
     EXPECT_EQ(json.status, 0);
     EXPECT_NE(json.output.find("\"severity\": \"note\""), std::string::npos) << json.output;
