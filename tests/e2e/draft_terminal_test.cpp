@@ -58,4 +58,44 @@ TEST(DraftInTheTerminal, AddAPlayerAndLeaveSavesHimOnTheRoster) {
     EXPECT_EQ(found, found_before + 1) << "the roster holds him";
 }
 
+// An empty place highlighted in item 1 is remembered; the team picker then highlights the
+// division's last team instead, and Enter takes that team to the draft.
+TEST(DraftInTheTerminal, TheTeamPickerHighlightsATeamAfterAnEmptyPlace) {
+    TempDir tmp;
+    const fs::path disk = tmp.path / "disk";
+    ASSERT_TRUE(make_demo_disk(disk, "--seed 7"));
+    Options o;
+    o.dir = disk.string();
+    Terminal t(o);
+    ASSERT_TRUE(t.wait_for([&] { return t.shows("Version 1.0"); })) << t.dump();
+    t.send("x");
+    ASSERT_TRUE(t.wait_text(12, 26, "1.  Create Teams & Leagues")) << t.dump();
+    t.send("1");
+    for (const char* shown : {"LEAGUES", "CONFERENCES", "DIVISIONS"}) {
+        ASSERT_TRUE(t.wait_for([&] { return t.shows(shown); })) << shown << t.dump();
+        t.send("\r");
+    }
+    ASSERT_TRUE(t.wait_for([&] { return t.shows(" TEAMS "); })) << t.dump();
+    t.send("8");  // the division's last place, empty on the demo disk
+    ASSERT_TRUE(t.wait_for([&] { return t.shows("[ENTER] to menu"); })) << t.dump();
+    t.send("\r");
+    ASSERT_TRUE(t.wait_text(12, 26, "1.  Create Teams & Leagues")) << t.dump();
+    t.send("2");
+    for (const char* shown : {"LEAGUES", "to leagues"}) {
+        ASSERT_TRUE(t.wait_for([&] { return t.shows(shown); })) << t.dump();
+        t.send("\r");
+    }
+    ASSERT_TRUE(t.wait_for([&] { return t.shows(".PCT"); })) << t.dump();
+    // The division's teams fill rows 5 on; the last of them is highlighted.
+    int last = 5;
+    while (last < 12 && t.text(last + 1, 1, 1) != " ") ++last;
+    std::string team = t.text(last, 1, 24);
+    team.erase(team.find_last_not_of(' ') + 1);
+    EXPECT_TRUE(t.colours(last, 1, 39, 0, 7)) << t.dump();
+    EXPECT_TRUE(t.colours(5, 1, 39, 15, 0)) << t.dump();
+    t.send("\r");
+    ASSERT_TRUE(t.wait_for([&] { return t.shows("[E]xpand"); })) << t.dump();
+    EXPECT_NE(t.text(1, 1, 80).find(team), std::string::npos) << team << "\n" << t.dump();
+}
+
 }  // namespace
