@@ -267,6 +267,17 @@ TEST(Merge, ATeamOfThreeOntoAHundredPlayersIsRenumberedAndPlaced) {
     EXPECT_EQ(d.to.file("SRT_ALP").size(), 103u * 2);
 }
 
+// A pool of 1,446 takes a team of three: 1,449 is a full pool, not too many.
+TEST(Merge, ATeamThatFillsThePoolExactlyIsMerged) {
+    Session s;
+    TwoDisks d(s, DiskPlan{.players = 3, .rosters = {{1, 2, 3}}},
+               DiskPlan{.players = 1446, .rosters = {{1}}});
+    ASSERT_EQ(run_merge(s, merge_keys("target")).outcome, Outcome::returned) << s.screen_dump();
+    EXPECT_EQ(d.to.file("PLAYERS").size(), 1449u * 80) << s.screen_dump();
+    EXPECT_EQ(d.to.file("LOCATORS").size(), 1449u * 4);
+    EXPECT_EQ(le16_at(d.to.file("TEAMS"), team_record_at(2) + 424 + 2 * 3), 1449);
+}
+
 TEST(Merge, TwoMergesInOneRunEachCarryTheirOwnRecords) {
     Session s;
     DiskPlan from{.players = 6, .stat_records = 3, .rosters = {{1, 2}, {3, 4, 5}}};
