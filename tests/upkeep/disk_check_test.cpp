@@ -181,6 +181,24 @@ TEST(DiskCheck, EachDefectGivesItsFinding) {
     }
 }
 
+// What a finding lacks (a record, a team) is null in JSON, never an empty text or 0.
+TEST(DiskCheck, FindingsInJsonGiveNullForWhatTheyLack) {
+    td::Finding whole;
+    whole.file = "LEAGUE.001";
+    whole.message = "wrong length";
+    td::Finding team;
+    team.file = "TEAMS.001";
+    team.record = 3;
+    team.message = "unit 13 is incomplete";
+    team.severity = td::Severity::note;
+    team.team = "Boise Bats";
+    EXPECT_EQ(td::findings_json({whole, team}), nlohmann::json::parse(R"([
+        {"file": "LEAGUE.001", "record": null, "team": null, "severity": "error",
+         "message": "wrong length"},
+        {"file": "TEAMS.001", "record": 3, "team": "Boise Bats", "severity": "note",
+         "message": "unit 13 is incomplete"}])"));
+}
+
 TEST(DiskCheck, DemoAndBlankDisksAreSound) {
     Session blank;
     std::vector<td::Finding> found;
