@@ -695,6 +695,20 @@ TEST(MergeDisks, AnEmptyToPathIsTheDiskTheMergeStartedOn) {
     EXPECT_EQ(lock_from_another_process(d.from.dir), DiskLock::Outcome::taken);
 }
 
+// The FROM disk is only read: a reader holding it (an export, a check) keeps no merge
+// out, since the merge shares the lock with readers.
+TEST(MergeDisks, AFromDiskAReaderHoldsIsMergedFrom) {
+    Session s;
+    ThreeDisks d(s);
+    ASSERT_TRUE(hold_current_disk());
+    DiskLock reader;
+    ASSERT_EQ(reader.take_shared(d.from.dir), DiskLock::Outcome::taken);
+    s.keys({"other", Enter, "target", Enter, " ", Enter, Enter, Enter, " ", Enter, Enter, "1"});
+    ASSERT_EQ(s.run([] { merge_team(); }).outcome, Outcome::returned) << s.screen_dump();
+    EXPECT_EQ(d.to.file("PLAYERS").size(), 5u * 80) << s.screen_dump();
+    EXPECT_EQ(fs::current_path(), fs::path(d.to.dir));
+}
+
 // Where a merge leaves the program: on the TO disk, holding its lock, after a completed
 // merge; back on the disk it started on, holding that one's lock, after every early end.
 // The menu's bottom row names the disk.
