@@ -170,6 +170,9 @@ TEST(TeamdiskUtil, UsageAndBadArguments) {
           "demo " + dir + " --seed -1", std::string("rebuild-indexes")}) {
         const UtilResult r = run_util(args);
         EXPECT_EQ(r.status, 2) << args;
+        // Every line of it names the program.
+        for (size_t at = 0; at < r.output.size(); at = r.output.find('\n', at) + 1)
+            EXPECT_EQ(r.output.compare(at, 15, "teamdisk-util: "), 0) << args << "\n" << r.output;
     }
     EXPECT_TRUE(fs::is_empty(t.path));
 }
