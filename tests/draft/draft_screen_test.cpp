@@ -246,6 +246,24 @@ TEST(DraftScreen, AnAddTakesTheFirstEmptyPlaceFromOneToFortyFour) {
     }
 }
 
+// On a full roster the first and the last place can be removed.
+TEST(DraftScreen, RemovingTheFirstOrTheLastOfFortyFour) {
+    std::vector<int> roster;
+    for (int p = 1; p <= roster_places; ++p) roster.push_back(1 + (p - 1) % 30);
+    for (const char* place : {"1", "44"}) {
+        SCOPED_TRACE(place);
+        Session s;
+        DraftDisk disk(s, roster);
+        push(s, pick_first_team());
+        s.keys({"R", place, Enter});
+        s.run([] { draft_players(); });
+        const int removed = std::stoi(place);
+        for (int p = 1; p <= roster_places; ++p)
+            EXPECT_EQ(current_team().roster_player(p) == 0, p == removed) << p;
+        EXPECT_EQ(current_team().roster_count(), 43);
+    }
+}
+
 TEST(DraftScreen, ColumnModesAreCachedUntilTheRosterChanges) {
     Session s;
     DraftDisk disk(s, {2, 4, 27});

@@ -105,6 +105,19 @@ TEST(FillUnit, ASmallRosterLeavesTheRestVacant) {
     EXPECT_EQ(places, (std::set<int>{1, 2, 3}));
 }
 
+// The first and the last roster place are both looked at.
+TEST(FillUnit, RosterPlacesOneAndFortyFourAreTaken) {
+    empty_roster();
+    put_on_roster(1, make_player("CENTRE", {{8, 2}}));
+    put_on_roster(44, make_player("RECEIVER", {{1, 3}}));
+    fill_unit(1);
+    EXPECT_EQ(slot_place(4, 1), 1) << "C";
+    EXPECT_EQ(slot_place(1, 1), 44) << "WR";
+    fill_unit(10);
+    EXPECT_EQ(slot_place(4, 10), 1) << "C";
+    EXPECT_EQ(slot_place(1, 10), 44) << "WR";
+}
+
 TEST(FillUnit, AnEarlierSlotGivesUpItsPlayerWhenThatFillsALaterOne) {
     empty_roster();
     put_on_roster(1, make_player("GUARDTACKLE", {{7, 9}, {6, 7}}));
