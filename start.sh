@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Sets up, builds and starts teamdisk on a team disk: the directory given (an existing
-# directory that holds none is made a blank team disk; one that does not exist is
-# refused, so that a mistyped name makes nothing), or ./demo-disk (made a demo disk, with
-# a league, teams and players, when it holds none). It says on one line what it is doing;
-# the setup's and the build's own output is shown with --verbose, or when they fail.
+# Sets up, builds the two programs and starts teamdisk on a team disk: the directory given
+# (an empty directory is made a blank team disk; one that holds other files but no team
+# disk, or one that does not exist, is refused, so that a mistyped name makes nothing),
+# or ./demo-disk (made a demo disk, with a league, teams and players, when it holds none).
+# It says on one line what it is doing; the setup's and the build's own output is shown
+# with --verbose, or when they fail.
 # Usage: ./start.sh [--verbose] [DIR] [m]
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -39,6 +40,27 @@ if [ "$given" -gt 0 ] && [ ! -d "$disk" ]; then
     echo "start.sh: $disk is not a directory; nothing was made." >&2
     exit 1
 fi
+# TEAMDISK is found whatever its case, as the program finds it.
+has_team_disk() {
+    local found
+    shopt -s nullglob
+    found=("$disk"/[Tt][Ee][Aa][Mm][Dd][Ii][Ss][Kk])
+    shopt -u nullglob
+    [ ${#found[@]} -gt 0 ]
+}
+# Only an empty directory is made a blank disk: one that holds other files stays as it is.
+if [ "$given" -gt 0 ] && ! has_team_disk && [ -n "$(ls -A "$disk")" ]; then
+    shown=$(printf '%q' "$disk")
+    {
+        echo "start.sh: $disk holds other files and no team disk; nothing was made."
+        echo "  A blank team disk there:  scripts/setup.sh && scripts/build.sh &&" \
+            "build/teamdisk-util new $shown && ./start.sh $shown"
+        echo "  A demo team disk there:   scripts/setup.sh && scripts/build.sh &&" \
+            "build/teamdisk-util demo $shown && ./start.sh $shown"
+        echo "  Or a new directory:       mkdir NAME && ./start.sh NAME"
+    } >&2
+    exit 1
+fi
 
 log=$(mktemp "${TMPDIR:-/tmp}/teamdisk-start.XXXXXX")
 separator=""
@@ -63,12 +85,9 @@ step() {
 
 [ "$verbose" -eq 1 ] || printf 'start.sh: '
 step "setting up" scripts/setup.sh
-step "building" scripts/build.sh
-# TEAMDISK is found whatever its case, as the program finds it.
-shopt -s nullglob
-found=("$disk"/[Tt][Ee][Aa][Mm][Dd][Ii][Ss][Kk])
-shopt -u nullglob
-if [ ${#found[@]} -eq 0 ]; then
+# The two programs only: ./test.sh builds the tests and the benchmarks.
+step "building" scripts/build.sh --target teamdisk teamdisk-util
+if ! has_team_disk; then
     step "making $what in $disk" build/teamdisk-util "$make" "$disk"
 fi
 rm -f "$log"

@@ -46,6 +46,17 @@ std::vector<Finding> check_as_recovered(const std::string& directory) {
                  directory.c_str());
     return check_disk();
 }
+// What check says of a disk without errors, so that silence never stands for it:
+// "no errors; 12 notes (see --notes)".
+std::string sound_disk_line(const std::vector<Finding>& findings, bool notes_shown) {
+    size_t count = 0;
+    for (const Finding& f : findings)
+        if (f.severity == Severity::note) ++count;
+    std::string line = "no errors; ";
+    if (count == 0) return line + "no notes";
+    line += std::to_string(count) + (count == 1 ? " note" : " notes");
+    return notes_shown ? line : line + " (see --notes)";
+}
 }  // namespace
 
 void add_check_command(CLI::App& app) {
@@ -55,7 +66,8 @@ void add_check_command(CLI::App& app) {
     CLI::App* cmd = app.add_subcommand("check", "list what is wrong with the team disk in DIR");
     cmd->footer(
         "Reads every file of the team disk in DIR, changing nothing, and prints one error a "
-        "line: FILE: record N (City Nickname): what is wrong. Notes, true of a disk the "
+        "line: FILE: record N (City Nickname): what is wrong, or on a disk without errors one line "
+        "\"no errors; N notes\". Notes, true of a disk the "
         "program's own functions made (a player on several rosters, incomplete units, a team "
         "without a quarterback, kicker or punter), are printed only with --notes. Exit status "
         "0 when there is no error (notes alone included), 1 when there is one, 2 when DIR "
@@ -94,6 +106,7 @@ void add_check_command(CLI::App& app) {
                 for (const Finding& f : findings)
                     if (f.severity == Severity::error || *notes)
                         std::printf("%s\n", finding_line(f).c_str());
+                if (!found) std::printf("%s\n", sound_disk_line(findings, *notes).c_str());
             }
         });
         if (!usable) {

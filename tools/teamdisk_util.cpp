@@ -217,6 +217,7 @@ bool unknown_subcommand(CLI::App& app, int argc, char** argv) {
 }  // namespace td::util
 
 int main(int argc, char** argv) {
+    td::name_reports("teamdisk-util");
     CLI::App app{"teamdisk-util: make, fill and look after the team disks that teamdisk works on."};
     app.footer(
         "Exit status: 0 when the work was done (check: a sound disk; repair: nothing left for a "
@@ -225,6 +226,11 @@ int main(int argc, char** argv) {
         "team disk, check's findings, repair's findings left for a person); 2 for a usage error "
         "(an unknown subcommand or option, a missing or bad argument) and for a DIR that holds "
         "no team disk. Each subcommand's --help gives its own.");
+    // A usage error in one line that names the program, as every other message does; set
+    // before the subcommands, which take it over.
+    app.failure_message([](const CLI::App*, const CLI::Error& e) {
+        return std::string("teamdisk-util: ") + e.what() + " (see teamdisk-util --help)\n";
+    });
     app.require_subcommand(1);
     app.set_version_flag("--version", std::string("teamdisk-util ") + td::program_version);
     td::util::add_new_command(app);

@@ -10,7 +10,8 @@
 #include "platform/terminal_console.h"
 
 int main(int argc, char** argv) {
-    // --help and --version are answered on the plain terminal, without the full screen.
+    td::name_reports("teamdisk");
+    // -h, --help and --version are answered on the plain terminal, without the full screen.
     const td::CommandLineRequest request = td::read_command_line(argc, argv);
     if (request != td::CommandLineRequest::run) return td::answer_request(request);
     // A directory without a usable team disk is told on the plain terminal, so that the

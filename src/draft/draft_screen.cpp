@@ -217,6 +217,17 @@ void finish_batch(Mode mode) {
     }
 }
 
+// The add prints a name whole, so the thirteenth letter of a long one on the right-hand
+// column reaches column 65, which no window covers and the roster list does not print:
+// its letters there go, each cell keeping its colour.
+void clear_beside_right_names() {
+    constexpr int rows = 22;  // rows 3-24
+    uint8_t cells[2 * rows];
+    copy_block(3, 65, 24, 65, cells, 0);
+    for (int i = 0; i < rows; ++i) cells[2 * i] = ' ';
+    copy_block(3, 65, 24, 65, cells, 1);
+}
+
 // Saves the team as a batch left it, its locator summaries recomputed when `recompute`.
 // The roster is saved under a journal: LOCATORS, when it has to be made first, and TEAMS
 // change together or not at all. A team that TEAMS holds as it is writes nothing and begins
@@ -243,7 +254,10 @@ void settle(Mode mode) {
     load_roster();
     close_roster_windows();
     roster_list();
+    clear_beside_right_names();
     show_columns(1);
+    // The roster windows opened over a wide pool: it narrows beside them, with its frame.
+    if (pool_list_state.pool_expanded) toggle_expand();
     reset_place_map();
     refresh_owners();
 }

@@ -166,6 +166,13 @@ void toggle_expand() {
         set_colour(15, 6);
         set_cursor(5 + (st().pool_cursor - st().pool_top), 19);
         screen_printf(" ");
+        // The roster's left position window reaches past the wide pool's frame (columns
+        // 41-47): it is blanked beside the pool, and printed again when the pool narrows.
+        set_colour(shell_state.normal_colour, 0);
+        scroll_rect(4, 41, 24, 47, 0, 0);
+        const int mode = draft_screen_state.column_mode;
+        if (mode == 1 || mode == 3 || mode == 5)
+            draft_screen_state.redraw[static_cast<size_t>(mode / 2)] = true;
         set_colour(15, 0);
         double_frame(4, 1, 24, 40);
     }

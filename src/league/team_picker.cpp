@@ -115,6 +115,27 @@ void move_team_highlight(int league, int conference, bool up) {
     draw_standing_line(league, conference, st.current_division, st.current_place, true);
 }
 
+// A remembered place that holds no team (an empty place highlighted in item 1, or one
+// past the teams of a division another function left shorter) gives the highlight to the
+// division's nearest team, its last; a division without teams gives it to the first team
+// of the next division that has some. Enter then always takes a team the user sees
+// highlighted, unless the conference has none.
+void highlight_a_team(int league, int conference) {
+    LeagueState& st = league_state;
+    for (int step = 0; step < divisions_per_conference; ++step) {
+        const int d = (st.current_division + step) % divisions_per_conference;
+        if (!has_teams(league, conference, d)) continue;
+        const int teams = teams_of(division_entry(league, conference, d));
+        if (step == 0) {
+            st.current_place = std::clamp(st.current_place, 0, teams - 1);
+        } else {
+            st.current_division = d;
+            st.current_place = 0;
+        }
+        return;
+    }
+}
+
 // The team step: 0 on Enter, -1 on Esc.
 int choose_team(int league, int conference) {
     prompt_line(15, 1, 25, 1);
@@ -295,6 +316,7 @@ int pick_team() {
             }
             const int conference = st.current_conference;
             clear_screen();
+            highlight_a_team(league, conference);
             for (int d = 0; d < divisions_per_conference; ++d)
                 standings_view(league, conference, d);
             if (choose_team(league, conference) == -1) {

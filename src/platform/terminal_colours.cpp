@@ -28,7 +28,10 @@ TerminalStyle terminal_style(uint8_t attr, ColourSupport support) {
         case ColourSupport::none:
             s.bold = (fg & 8) != 0;
             s.underline = (fg & 7) == 1;
-            s.reverse = bg == 7;
+            // Brown is the background of every highlight, and light grey that of the
+            // standings' highlight and the title: both are reversed, so that the chosen
+            // line of a list stands out where nothing else can show it.
+            s.reverse = bg == 7 || bg == 6;
             break;
     }
     return s;

@@ -28,7 +28,8 @@ int ansi_colour(int pc_colour);
 
 // Attribute bits 0-3 foreground, 4-6 background, 7 blink. With 8 colours a bright
 // foreground shows as bold; with none, bright is bold, foreground 1 underlined and
-// background 7 reversed, as on a monochrome display.
+// background 7 reversed, as on a monochrome display, and background 6 (the highlight's
+// brown) reversed too.
 TerminalStyle terminal_style(uint8_t attr, ColourSupport support);
 
 // The terminal's colour pairs for (foreground, background) combinations, given out as

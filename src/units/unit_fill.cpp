@@ -198,13 +198,88 @@ void fill_specialists_and_positions(int unit) {
     matching.run();
 }
 
-void fill_with_anyone(int unit) {
-    int p = 1;
+// The positions that suit a slot no player of its own was left for: a returner's slot
+// takes one who carries the ball (a back, a receiver, a defensive back); a slot named by
+// a position takes one of its group (receivers and backs, the line, the defensive line,
+// linebackers, defensive backs); the holder's, a quarterback. None for K and P.
+std::vector<int> suited_positions(int slot, int unit) {
+    const char* code = slot_code(slot, unit);
+    if (std::strcmp(code, "OA") == 0 || std::strcmp(code, "OB") == 0 ||
+        std::strcmp(code, "TA") == 0 || std::strcmp(code, "TB") == 0)
+        return {3, 4, 1, 13, 14, 15};
+    if (std::strcmp(code, "H ") == 0) return {quarterback};
+    static const std::vector<int> groups[] = {
+        {1, 2, 3, 4}, {quarterback}, {6, 7, 8}, {9, 10}, {11, 12}, {13, 14, 15},
+    };
+    const int position = required_position(slot, unit);
+    for (const std::vector<int>& group : groups)
+        if (std::find(group.begin(), group.end(), position) != group.end()) return group;
+    return {};
+}
+
+// A kicker's slot left without a kicker takes a punter, and a punter's a kicker.
+const int* other_kicking_specialties(int slot, int unit) {
+    static const int punter[] = {4, 5, 0};
+    static const int kicker[] = {1, 2, 3, 0};
+    static const int none[] = {0};
+    const char* code = slot_code(slot, unit);
+    if (std::strcmp(code, "K ") == 0) return punter;
+    if (std::strcmp(code, "P ") == 0) return kicker;
+    return none;
+}
+
+// The best rating of the player on a position of the list, or -1 without one.
+int best_rating_among(const PlayerRecord& r, const std::vector<int>& positions) {
+    int best = -1;
+    for (int i = 1; i <= position_entries; ++i)
+        if (std::find(positions.begin(), positions.end(), r.position_code(i)) != positions.end())
+            best = std::max(best, r.position_rating(i));
+    return best;
+}
+
+// What the first pass left vacant goes to the best player left whose position suits the
+// slot's kind, matched as before.
+void fill_with_suited(int unit) {
+    SlotMatching matching(unit);
     for (int s = 1; s <= unit_slots; ++s) {
         if (!open_slot(s, unit)) continue;
-        while (p <= roster_places && !usable(p, unit)) ++p;
-        if (p > roster_places) return;
-        store(s, unit, p, 1);
+        const std::vector<int> positions = suited_positions(s, unit);
+        const int* kicking = other_kicking_specialties(s, unit);
+        std::vector<Option> options;
+        for (int p = 1; p <= roster_places; ++p) {
+            if (!usable(p, unit)) continue;
+            const PlayerRecord& r = roster_record(p);
+            const bool kicker_slot = kicking[0] != 0;
+            const int fit =
+                kicker_slot ? specialty_rank(r, kicking) : best_rating_among(r, positions);
+            if (fit >= 0) options.push_back({p, 1, kicker_slot ? -fit : fit});
+        }
+        best_rated_first(options);
+        matching.add(s, std::move(options));
+    }
+    matching.run();
+}
+
+// Kickers and punters are kept for their own slots of the other units: they fill the
+// rest of this one only when no one else is left.
+bool kicks(const PlayerRecord& r) {
+    const int count = std::min(r.specialty_count(), specialty_entries);
+    for (int i = 1; i <= count; ++i)
+        if (r.specialty_code(i) >= 1 && r.specialty_code(i) <= 5) return true;
+    return false;
+}
+
+// Then anyone left, in roster order, kickers and punters last.
+void fill_with_anyone(int unit) {
+    for (const bool kickers : {false, true}) {
+        int p = 1;
+        for (int s = 1; s <= unit_slots; ++s) {
+            if (!open_slot(s, unit)) continue;
+            while (p <= roster_places && (!usable(p, unit) || kicks(roster_record(p)) != kickers))
+                ++p;
+            if (p > roster_places) break;
+            store(s, unit, p, 1);
+        }
     }
 }
 
@@ -217,6 +292,7 @@ void fill_unit(int unit) {
         return;
     }
     fill_specialists_and_positions(unit);
+    fill_with_suited(unit);
     fill_with_anyone(unit);
 }
 

@@ -15,7 +15,12 @@ namespace td {
 // slots named by a position (WR, TE, HB, FB, QB, LT and RT, LG and RG, C, DE, DT, LB, ML,
 // CB, FS, SS; the holder H with a quarterback) with a player of that position by rating,
 // matched so that as many of these slots as the roster allows get such a player; then
-// what is still vacant with any player left, in roster order.
+// what is still vacant with the best player left whose position suits the slot's kind
+// (a back, receiver or defensive back for a returner's slot, one of the same group for a
+// slot named by a position: receivers and backs, the line, the defensive line,
+// linebackers, defensive backs; a punter for K, a kicker for P), matched the same way;
+// last, with any player left, in roster order, kickers and punters only when no one else
+// is left.
 void fill_unit(int unit);
 
 }  // namespace td

@@ -4,6 +4,9 @@
 // the figures of the program under test in the table's form). Keys 46 to 55 and 64 were
 // recorded again when the unit editor's key bar lost the " [F]ill" of ours and the menu's
 // disk line began to go with the menu: both had stood on row 25 of described screens.
+// Keys 7, 15, 17 to 29, 33 to 35 and 37 to 40 were recorded again when the wide pool
+// began to cover the roster's position column past its frame (columns 41-47), which had
+// shown beside the pool lines.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -50,12 +53,12 @@ uint32_t screen_figure(const Session& s) {
 }
 
 const uint32_t recorded[] = {
-    0x234b1df1u, 0x6cdfadc2u, 0x3db1980fu, 0x5968738bu, 0x0c245334u, 0x03419deau, 0x810f9508u,
+    0x234b1df1u, 0x6cdfadc2u, 0x3db1980fu, 0x5968738bu, 0x0c245334u, 0x03419deau, 0xd8b751c2u,
     0xa9dd3a11u, 0xc6259180u, 0xb4fb721eu, 0xcc8c7df2u, 0xcda7935cu, 0x22f8de68u, 0xcc8c7df2u,
-    0x1fc9e344u, 0xcc8c7df2u, 0x548bdba0u, 0x181c8490u, 0x4f3989fcu, 0x181c8490u, 0x4f3989fcu,
-    0x181c8490u, 0x6e0cea4eu, 0x6974b27cu, 0xfa4aa94bu, 0x1108a535u, 0x4697596cu, 0x41560c03u,
-    0x2dadc192u, 0x2c1657afu, 0x16c9d80bu, 0x2c1657afu, 0x2dadc192u, 0x86668818u, 0x8ae47791u,
-    0xb96d976du, 0x2dadc192u, 0x329ccaa8u, 0x462a4827u, 0x462a4827u, 0x234b1df1u, 0x54647d84u,
+    0xa8219ebeu, 0xcc8c7df2u, 0x85f7974au, 0x17866d4au, 0x8954cf1au, 0x17866d4au, 0x8954cf1au,
+    0x17866d4au, 0x623203eeu, 0xcb0eec24u, 0xee18dd1bu, 0x41220955u, 0x2fa9418cu, 0xbf6352b3u,
+    0x6d3a503cu, 0x2c1657afu, 0x16c9d80bu, 0x2c1657afu, 0x6d3a503cu, 0x695d89deu, 0x9709b60bu,
+    0xb96d976du, 0x6d3a503cu, 0xb5bf29d9u, 0xa2716391u, 0xa2716391u, 0x234b1df1u, 0x54647d84u,
     0x234bea29u, 0x0ef62ab9u, 0x35164fbfu, 0x4faefed2u, 0x8686309eu, 0x6f595f4eu, 0x8686309eu,
     0x77615e04u, 0x77615e04u, 0x77615e04u, 0x65b589b9u, 0x0ad93b6eu, 0x74696ce4u, 0x234b1df1u,
     0x6a1e16aeu, 0x6e932e26u, 0x6a1e16aeu, 0x5320809bu, 0xfcc37757u, 0x6a1e16aeu, 0x234b1df1u,

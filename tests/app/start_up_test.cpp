@@ -135,6 +135,22 @@ TEST(StartUp, LeftoversWithoutAJournalAreTidiedAwayInOneLine) {
     }
 }
 
+// Every place of a division names its team's slot, the eighth too, in the last division
+// of the last league as in the first: none of them is given back.
+TEST(StartUp, TheTidyKeepsTheSlotOfEveryPlaceToTheEighth) {
+    Session s;
+    DiskBuilder b;
+    b.league(1, "Alpha").conference(1, 1, "East").division(1, 1, 1, "North");
+    b.team(1, 1, 1, "Aa", "Ants");
+    b.league(6, "Omega").conference(6, 2, "West").division(6, 2, 4, "South");
+    for (int p = 1; p <= 8; ++p) b.team(6, 2, 4, "City" + std::to_string(p), "Team");
+    b.write(s);
+    const std::vector<uint8_t> tslots = s.file("TSLOTS");
+    ASSERT_EQ(s.run_program().outcome, Outcome::script_ended);
+    EXPECT_EQ(s.row_text(1), std::string(80, ' '));
+    EXPECT_EQ(s.file("TSLOTS"), tslots);
+}
+
 // Without LOCATORS, a disk that may not be written is browsed with the table rebuilt in
 // memory: the draft screen opens, and no file is made.
 TEST(StartUp, AWriteProtectedDiskWithoutLocatorsIsBrowsedWithThemInMemory) {

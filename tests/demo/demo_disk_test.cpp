@@ -167,6 +167,30 @@ TEST(DemoDisk, EveryTeamCanPlay) {
 
 // Each player record says what it holds, points only into its files, and its
 // statistics add up.
+// Most players wear the numbers of their first position, as teams number them.
+TEST(DemoDisk, MostPlayersWearTheirPositionsNumbers) {
+    const struct {
+        int code;
+        int lo, hi;
+    } usual[] = {{1, 80, 89},  {2, 80, 89},  {3, 20, 39},  {4, 30, 49},  {5, 1, 19},
+                 {6, 70, 79},  {7, 60, 69},  {8, 50, 59},  {9, 90, 99},  {10, 90, 99},
+                 {11, 50, 59}, {12, 50, 59}, {13, 20, 39}, {14, 20, 49}, {15, 20, 49}};
+    const std::vector<uint8_t> players = demo_files(5, demo_most_players).at("PLAYERS");
+    const int pool = static_cast<int>(players.size() / player_record_size);
+    for (const auto& u : usual) {
+        int wearing = 0, all = 0;
+        for (int pindex = 1; pindex <= pool; ++pindex) {
+            const PlayerRecord r = player_at(players, pindex);
+            if (r.position_count() == 0 || r.position_code(1) != u.code) continue;
+            ++all;
+            wearing += r.display_number() >= u.lo && r.display_number() <= u.hi;
+        }
+        ASSERT_GT(all, 10) << position_label(u.code);
+        EXPECT_GT(wearing * 100 / all, 60)
+            << position_label(u.code) << ": " << wearing << " of " << all;
+    }
+}
+
 TEST(DemoDisk, PlayersRatingColumnsStatisticsAndLocatorsFit) {
     Session s;
     fill_demo_disk({5, demo_most_players});

@@ -46,18 +46,31 @@ void change(bool commit) {
     if (commit) journal.commit();
 }
 
+// A change that names only TEAMS and writes three files it never named: one in place,
+// one rewritten whole, one appended to. Each is kept before its first write.
+void change_unnamed(bool commit) {
+    Journal journal("test change");
+    journal.keeps("TEAMS");
+    journal.begin();
+    open_disk_file("TEAMS").write_at(0, std::vector<uint8_t>(514, 3).data(), 514);
+    open_disk_file("TSLOTS").write_at(149, std::vector<uint8_t>(1, 1).data(), 1);
+    rewrite_disk_file("LEAGUE", std::vector<uint8_t>(6168, 2));
+    append("ST_REC", std::vector<uint8_t>(20, 5));
+    if (commit) journal.commit();
+}
+
 struct CleanRun {
     Disk before, after;
     int points = 0;
 };
 
-CleanRun clean_run() {
+CleanRun clean_run(void (*change_of)(bool) = change) {
     Session s;
     CleanRun run;
     run.before = disk_bytes(s);
     {
         const FaultGuard counting({WriteFault::crash, 0, 0});
-        EXPECT_EQ(s.run([] { change(true); }).outcome, Outcome::returned);
+        EXPECT_EQ(s.run([&] { change_of(true); }).outcome, Outcome::returned);
         run.points = write_fault.count;
     }
     run.after = disk_bytes(s);
@@ -80,22 +93,48 @@ bool killed_at(int k, const std::function<void()>& code) {
 }
 
 TEST(Journal, ACrashAtAnyPointIsUndoneOrWholeAndUndoingKilledAtAnyPointEndsTheSame) {
-    const CleanRun clean = clean_run();
-    ASSERT_GT(clean.points, 8);
-    for (int k = 1; k <= clean.points; ++k) {
-        Session s;
-        ASSERT_TRUE(killed_at(k, [&] { s.run([] { change(true); }); })) << k;
-        const bool interrupted = interrupted_change().has_value();
-        // Recovery killed at each of its own points, then run to the end.
-        for (int r = 1; interrupted; ++r) {
-            if (!killed_at(r, [] { recover_interrupted_change(); })) break;
+    for (void (*change_of)(bool) : {change, change_unnamed}) {
+        SCOPED_TRACE(change_of == change ? "named files" : "files written unnamed");
+        const CleanRun clean = clean_run(change_of);
+        ASSERT_GT(clean.points, 8);
+        for (int k = 1; k <= clean.points; ++k) {
+            Session s;
+            ASSERT_TRUE(killed_at(k, [&] { s.run([&] { change_of(true); }); })) << k;
+            const bool interrupted = interrupted_change().has_value();
+            // Recovery killed at each of its own points, then run to the end.
+            for (int r = 1; interrupted; ++r) {
+                if (!killed_at(r, [] { recover_interrupted_change(); })) break;
+            }
+            EXPECT_EQ(recover_interrupted_change().outcome, Recovery::nothing) << k;
+            const Disk left = disk_bytes(s);
+            EXPECT_TRUE(left == clean.before || left == clean.after)
+                << "crash at point " << k << ": " << differences(left, clean.before);
+            EXPECT_EQ(left == clean.after, k == clean.points) << "crash at point " << k;
         }
-        EXPECT_EQ(recover_interrupted_change().outcome, Recovery::nothing) << k;
-        const Disk left = disk_bytes(s);
-        EXPECT_TRUE(left == clean.before || left == clean.after)
-            << "crash at point " << k << ": " << differences(left, clean.before);
-        EXPECT_EQ(left == clean.after, k == clean.points) << "crash at point " << k;
     }
+}
+
+// On a full disk the files written back need the room the appended ones took: recovery
+// cuts every appended file back before it writes any kept one, wherever it is stopped.
+TEST(Journal, RecoveryCutsAppendedFilesBackBeforeItWritesKeptOnes) {
+    const CleanRun clean = clean_run();
+    bool wrote_back = false;
+    for (int r = 1;; ++r) {
+        Session s;
+        ASSERT_TRUE(killed_at(clean.points - 1, [&] { s.run([] { change(true); }); }));
+        const Disk crashed = disk_bytes(s);
+        ASSERT_TRUE(interrupted_change());
+        if (!killed_at(r, [] { recover_interrupted_change(); })) break;
+        const Disk now = disk_bytes(s);
+        for (const char* kept : {"TEAMS.001", "LEAGUE.001"}) {
+            if (now.at(kept) == crashed.at(kept)) continue;
+            wrote_back = true;
+            for (const char* appended : {"PLAYERS.001", "RPKCOL.001"})
+                EXPECT_EQ(now.at(appended).size(), clean.before.at(appended).size())
+                    << kept << " written back before " << appended << " was cut, point " << r;
+        }
+    }
+    EXPECT_TRUE(wrote_back);
 }
 
 TEST(Journal, AFailedOrShortWriteUndoesTheChangeBeforeTheProgramEnds) {
@@ -118,10 +157,12 @@ TEST(Journal, AFailedOrShortWriteUndoesTheChangeBeforeTheProgramEnds) {
 }
 
 TEST(Journal, LeftWithoutCommitTheChangeIsUndone) {
-    const CleanRun clean = clean_run();
-    Session s;
-    s.run([] { change(false); });
-    EXPECT_EQ(disk_bytes(s), clean.before);
+    for (void (*change_of)(bool) : {change, change_unnamed}) {
+        const CleanRun clean = clean_run(change_of);
+        Session s;
+        s.run([&] { change_of(false); });
+        EXPECT_EQ(differences(disk_bytes(s), clean.before), "");
+    }
 }
 
 TEST(Journal, AWriteProtectedDiskWithAJournalIsLeftAsItIs) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "disk/team_file.h"
@@ -113,6 +114,47 @@ TEST(Roster, CompactKeepsOrderAndTheMapTellsFormerPlaces) {
     EXPECT_EQ(current_team().unit_slot(1, 1)[0], 0);
     EXPECT_EQ(current_team().unit_slot(4, 2)[0], 8);
     EXPECT_TRUE(roster_state.vacancy_caution);
+}
+
+// The first and the last of the 44 places: a gap at place 1 of a full roster brings
+// place 44 to 43, and a player alone on place 44 comes to place 1, his unit slot with him.
+TEST(Roster, CompactReachesTheLastPlace) {
+    const struct {
+        const char* what;
+        std::vector<int> removed;  // of a full roster
+        int from, to;              // where place 44's player goes
+    } cases[] = {
+        {"a gap at place 1", {1}, 44, 43},
+        {"alone on place 44", {}, 44, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Session s;
+        std::vector<int> roster;
+        for (int p = 1; p <= roster_places; ++p) roster.push_back(1 + (p - 1) % 30);
+        DraftDisk disk(s, roster);
+        load_disk_team(s, disk);
+        const int last = current_team().roster_player(44);
+        s.run([&] {
+            TeamRecord& team = current_team();
+            reset_place_map();
+            for (int p = 1; p < roster_places; ++p) {
+                const bool gone = c.removed.empty() || std::find(c.removed.begin(), c.removed.end(),
+                                                                 p) != c.removed.end();
+                if (!gone) continue;
+                team.set_roster_player(p, 0);
+                place_map(p) = 0;
+            }
+            team.set_roster_count(c.removed.empty() ? 1 : roster_places - 1);
+            team.unit_slot(11, 13)[0] = 44;
+            compact_roster();
+            remap_unit_slots();
+        });
+        EXPECT_EQ(current_team().roster_player(c.to), last);
+        EXPECT_EQ(current_team().roster_player(44), 0);
+        EXPECT_EQ(place_map(c.to), 44);
+        EXPECT_EQ(current_team().unit_slot(11, 13)[0], c.to);
+    }
 }
 
 TEST(Roster, EmptyRoster) {

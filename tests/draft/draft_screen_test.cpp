@@ -222,6 +222,48 @@ TEST(DraftScreen, RemovePlaceNumbers) {
     }
 }
 
+// The add takes the first empty place, the first and the last of the 44 included, and a
+// full roster takes no one.
+TEST(DraftScreen, AnAddTakesTheFirstEmptyPlaceFromOneToFortyFour) {
+    const int green = 8;  // the pool cursor's player, on no roster here
+    for (const int empty : {1, 23, 44, 0}) {
+        SCOPED_TRACE(empty);
+        std::vector<int> roster;
+        for (int p = 1, next = 1; p <= roster_places; ++p, ++next) {
+            if (next == green) ++next;
+            if (next > 30) next = 1;
+            roster.push_back(p == empty ? 0 : next);
+        }
+        Session s;
+        DraftDisk disk(s, roster, empty != 0 ? 43 : 44);
+        ASSERT_EQ(open_draft(s, {"a"}).outcome, Outcome::script_ended);
+        for (int p = 1; p <= roster_places; ++p)
+            EXPECT_EQ(current_team().roster_player(p) == green, p == empty) << p;
+        EXPECT_EQ(current_team().roster_count(), 44);
+        if (empty != 0) {
+            EXPECT_EQ(roster_line(s, empty).substr(3, 7), "GREEN X");
+        }
+    }
+}
+
+// On a full roster the first and the last place can be removed.
+TEST(DraftScreen, RemovingTheFirstOrTheLastOfFortyFour) {
+    std::vector<int> roster;
+    for (int p = 1; p <= roster_places; ++p) roster.push_back(1 + (p - 1) % 30);
+    for (const char* place : {"1", "44"}) {
+        SCOPED_TRACE(place);
+        Session s;
+        DraftDisk disk(s, roster);
+        push(s, pick_first_team());
+        s.keys({"R", place, Enter});
+        s.run([] { draft_players(); });
+        const int removed = std::stoi(place);
+        for (int p = 1; p <= roster_places; ++p)
+            EXPECT_EQ(current_team().roster_player(p) == 0, p == removed) << p;
+        EXPECT_EQ(current_team().roster_count(), 43);
+    }
+}
+
 TEST(DraftScreen, ColumnModesAreCachedUntilTheRosterChanges) {
     Session s;
     DraftDisk disk(s, {2, 4, 27});

@@ -124,6 +124,8 @@ TEST(PlayerCard, Specialties) {
         {{{7, 2}}, "TB-K "},
         {{{2, 2}, {4, 1}}, "KA PA "},  // the value of codes 1..5 is not shown
         {{{11, 1}, {6, 0}, {9, 3}, {8, 2}}, "OC-P TA OA TC-K "},
+        // The first code of the table, and the first of the returners' with each value.
+        {{{1, 2}, {6, 1}, {6, 2}}, "KO TA-P TA-K "},
     };
     for (const Case& c : cases) {
         Session s;

@@ -92,6 +92,20 @@ TEST(DuplicateTeam, TheCopyTakesTheFirstEmptyPlaceWithItsGames) {
     EXPECT_FALSE(team_slot_state.cache_loaded);
 }
 
+// A division of seven takes the copy on its eighth place, its last.
+TEST(DuplicateTeam, TheCopyTakesTheEighthPlace) {
+    Session s;
+    DiskBuilder b = two_leagues();
+    for (int i = 0; i < 5; ++i) b.team(2, 1, 2, "More", std::to_string(i));
+    b.write(s);
+    push(s, to_division(2));
+    ASSERT_EQ(s.run([] { duplicate_team(); }).outcome, Outcome::returned) << s.screen_dump();
+    const Files after = files(s);
+    EXPECT_EQ(le16_at(after.league, place_at(2, 1, 2, 8)), 19);  // 18 tslots were in use
+    EXPECT_EQ(after.league.at(division_at(2, 1, 2) + 1), 8);
+    EXPECT_EQ(after.tslots.at(18), 1);
+}
+
 TEST(DuplicateTeam, AFullTargetDivisionIsRefused) {
     Session s;
     two_leagues().write(s);

@@ -1,4 +1,5 @@
 // What teamdisk and teamdisk-util answer on the command line, without the full screen.
+#include <fstream>
 #include <string>
 
 #include "e2e/pty_terminal.h"
@@ -17,6 +18,7 @@ TEST(CommandLine, HelpAndVersionAnswerOnThePlainTerminal) {
     const Case cases[] = {
         {{"--help"}, {"Usage: teamdisk [m]", "A add, R remove, S sort", "S substitute", "Ctrl-C"}},
         {{"m", "--help"}, {"Usage: teamdisk [m]"}},
+        {{"-h"}, {"Usage: teamdisk [m]"}},
         {{"--version"}, {"teamdisk 1.0"}},
         {{"x", "--version", "--help"}, {"teamdisk 1.0"}},
     };
@@ -46,6 +48,39 @@ TEST(CommandLine, BothProgramsGiveTheVersionAndFailWhenItCannotBeWritten) {
         EXPECT_EQ(run_command(TEAMDISK_BINARY, std::string(args) + " >/dev/full").status, 1)
             << args;
         EXPECT_EQ(run_util(std::string(args) + " >/dev/full").status, 1) << args;
+    }
+}
+
+// The keys this program adds to the screens are named wherever the keys are listed: in
+// the usage and in both manual pages, each with what it does.
+TEST(CommandLine, TheUsageAndBothManualPagesNameTheKeysOfOurOwn) {
+    const struct {
+        const char* page;  // the usage when none
+        std::vector<const char*> said;
+    } cases[] = {
+        {nullptr,
+         {"O owner marks", "V free agents", "P count by position", "M move a roster player",
+          "F1, ?"}},
+        {"man/teamdisk.1.in",
+         {".B O\nOwner marks", ".B V\nShow all the players", ".B P\nCount the roster",
+          ".B M\nMove a roster player", ".B F1\nshows a window", ".B ?\nwhere nothing"}},
+        {"man/teamdisk-util.1.in",
+         {".RB ( O\nowner marks", ".B V\nfree agents", ".B P\ncount by position",
+          ".B M\nmove to another team", ".B F1\nor\n.BR ? )"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page ? c.page : "usage");
+        std::string text;
+        if (c.page) {
+            std::ifstream in(fs::path(TEAMDISK_SOURCE_DIR) / c.page);
+            ASSERT_TRUE(in);
+            text.assign(std::istreambuf_iterator<char>(in), {});
+        } else {
+            const UtilResult usage = run_command(TEAMDISK_BINARY, "-h </dev/null");
+            EXPECT_EQ(usage.status, 0);
+            text = usage.output;
+        }
+        for (const char* said : c.said) EXPECT_NE(text.find(said), std::string::npos) << said;
     }
 }
 

@@ -40,8 +40,15 @@ TEST(OneProgramPerDisk, ASecondTeamdiskIsRefusedAndTheFirstGoesOn) {
         EXPECT_TRUE(exited_with(second.wait_exit(), 1));
         EXPECT_FALSE(second.altscreen());
         EXPECT_TRUE(second.modes_restored());
-        const std::string said = to_pipe ? second.error_output() : second.dump();
+        std::string said = to_pipe ? second.error_output() : second.dump();
+        // A line longer than the terminal goes on at the start of the next row.
+        if (!to_pipe) std::erase(said, '\n');
         EXPECT_NE(said.find(in_use), std::string::npos) << said;
+        EXPECT_NE(said.find("teamdisk: the team disk in "), std::string::npos)
+            << "the message starts with the program's name: " << said;
+        if (to_pipe) {
+            EXPECT_EQ(said.find('\n'), said.size() - 1) << "one line: " << said;
+        }
         EXPECT_NE(said.find(disk.tmp.path.filename().string()), std::string::npos)
             << "the message names the disk's directory: " << said;
         EXPECT_EQ(snapshot(disk.tmp.path), before);

@@ -20,7 +20,7 @@ struct Clone {
         script("scripts/setup.sh", "echo 'setup: every package is installed'\n");
         script("scripts/build.sh",
                "echo '[1/130] Building CXX object src/app/main.cpp.o'\n"
-               "touch \"$(dirname \"$0\")/../built\"\n"
+               "echo \"$@\" > \"$(dirname \"$0\")/../built\"\n"
                "if [ -n \"${FAIL_BUILD:-}\" ]; then echo 'main.cpp:1: error: boom'; exit 1; fi\n");
         fs::create_symlink(TEAMDISK_BINARY, root / "build/teamdisk");
         fs::create_symlink(TEAMDISK_UTIL_BINARY, root / "build/teamdisk-util");
@@ -45,6 +45,10 @@ TEST(StartScript, SaysOnOneLineWhatItDoesAndKeepsTheBuildsOutput) {
     EXPECT_EQ(r.output.find("demo team disk 1001 made"), std::string::npos) << r.output;
     EXPECT_TRUE(fs::exists(c.root / "demo-disk/TEAMDISK"));
     EXPECT_NE(r.output.find("must be a terminal"), std::string::npos) << "teamdisk ran";
+    std::ifstream built(c.root / "built");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(built), {}),
+              "--target teamdisk teamdisk-util\n")
+        << "the two programs only: no test or benchmark is built";
 
     // Once made, the disk is only started.
     const UtilResult again = c.start("");
@@ -69,7 +73,7 @@ TEST(StartScript, AFailedBuildShowsItsOutput) {
     EXPECT_FALSE(fs::exists(c.root / "demo-disk"));
 }
 
-TEST(StartScript, ADirectoryThatDoesNotExistIsRefusedAndAnEmptyOneMadeBlank) {
+TEST(StartScript, OnlyAnEmptyDirectoryIsMadeABlankDisk) {
     Clone c;
     const UtilResult typo = c.start("m");
     EXPECT_EQ(typo.status, 1);
@@ -90,6 +94,22 @@ TEST(StartScript, ADirectoryThatDoesNotExistIsRefusedAndAnEmptyOneMadeBlank) {
 
     std::ofstream(c.root / "file") << "x";
     EXPECT_EQ(c.start("file").status, 1);
+
+    // A directory of other files is no blank disk: it is left as it is, and the user
+    // told how to make one there.
+    fs::create_directory(c.root / "papers");
+    std::ofstream(c.root / "papers/.notes") << "x";
+    const UtilResult papers = c.start("papers");
+    EXPECT_EQ(papers.status, 1);
+    for (const char* text : {"papers holds other files and no team disk; nothing was made",
+                             "build/teamdisk-util new papers && ./start.sh papers",
+                             "build/teamdisk-util demo papers && ./start.sh papers"})
+        EXPECT_NE(papers.output.find(text), std::string::npos) << text << "\n" << papers.output;
+    EXPECT_EQ(std::distance(fs::directory_iterator(c.root / "papers"), {}), 1);
+    // One that holds a team disk besides is started as it is.
+    ASSERT_EQ(run_util("new " + (c.root / "papers").string()).status, 0);
+    EXPECT_NE(c.start("papers").output.find("start.sh: setting up, building, starting\n"),
+              std::string::npos);
 }
 
 // In a real terminal: one line of the 80 columns stands above the full screen, and is

@@ -139,6 +139,48 @@ TEST(TerminalFallbacks, NoColoursShowLightGreyBackgroundsReversed) {
     EXPECT_TRUE(t.bold(22, 1));
 }
 
+// The chosen line of the league list and the pool cursor stand out on every kind of
+// terminal: in colour where there are colours, reversed where there are none.
+TEST(TerminalFallbacks, TheHighlightShowsOnEveryTerminal) {
+    const struct {
+        const char* term;
+        std::function<bool(const Terminal&, int, int)> highlighted;
+    } cases[] = {
+        {"xterm-256color",
+         [](const Terminal& t, int r, int c) { return t.fg(r, c) == 15 && t.bg(r, c) == 6; }},
+        {"linux", [](const Terminal& t, int r, int c) { return t.bg(r, c) == 6; }},
+        {"vt100", [](const Terminal& t, int r, int c) { return t.reverse(r, c); }},
+    };
+    TempDir tmp;
+    const fs::path disk = tmp.path / "disk";
+    ASSERT_TRUE(make_demo_disk(disk, "--seed 7"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.term);
+        Options o;
+        o.dir = disk.string();
+        o.term = c.term;
+        Terminal t(o);
+        ASSERT_TRUE(t.wait_text(15, 35, "Version 1.0")) << t.dump();
+        t.send("x");
+        ASSERT_TRUE(t.wait_text(12, 26, "1.  Create Teams & Leagues")) << t.dump();
+        t.send("1");
+        ASSERT_TRUE(t.wait_for([&] { return t.shows("LEAGUES"); })) << t.dump();
+        // League 1's name is highlighted; league 2's empty line is not.
+        EXPECT_TRUE(c.highlighted(t, 14, 30)) << t.dump();
+        EXPECT_FALSE(c.highlighted(t, 15, 30));
+        EXPECT_FALSE(c.highlighted(t, 14, 25));  // its number stays plain
+        t.send_lone_escape();
+        ASSERT_TRUE(t.wait_text(12, 26, "1.  Create Teams & Leagues")) << t.dump();
+        t.send("2");
+        ASSERT_TRUE(pick_highlighted_team(t)) << t.dump();
+        ASSERT_TRUE(t.wait_for([&] { return t.shows("[E]xpand"); })) << t.dump();
+        // The pool cursor is on the tenth line.
+        EXPECT_TRUE(c.highlighted(t, 14, 2)) << t.dump();
+        EXPECT_FALSE(c.highlighted(t, 13, 2));
+        EXPECT_FALSE(c.highlighted(t, 15, 2));
+    }
+}
+
 TEST(TerminalSize, ASmallTerminalIsAskedToGrowAndTheProgramWaits) {
     Disk disk;
     Options o;

@@ -69,6 +69,51 @@ TEST(UnitTerminal, SubstituteFillAndLeaveThroughItemThree) {
     EXPECT_EQ(teams.at(unit_table + 26 * 1), 6) << "slot 2 of unit 1, filled";
 }
 
+// F in the kickoff unit of a team without a second cornerback or a strong safety: the
+// safeties take those slots, and the punter, first on the roster, stays out.
+TEST(UnitTerminal, FillGivesLeftoverSlotsSuitedPlayers) {
+    td::test::Session disk;
+    td::test::DiskBuilder b;
+    b.league(1, "Alpha").conference(1, 1, "East").division(1, 1, 1, "North");
+    const int tslot = b.team(1, 1, 1, "Boise", "Bats");
+    const struct {
+        const char* name;
+        std::vector<std::pair<int, int>> positions, specialties;
+    } roster[] = {
+        {"PUNTER", {}, {{4, 0}}},   {"KICKER", {}, {{1, 0}}},   {"SAFETYA", {{14, 3}}, {}},
+        {"SAFETYB", {{14, 6}}, {}}, {"CORNER", {{13, 4}}, {}},  {"ENDA", {{9, 4}}, {}},
+        {"ENDB", {{9, 3}}, {}},     {"TACKLEA", {{6, 4}}, {}},  {"TACKLEB", {{6, 3}}, {}},
+        {"MIDDLE", {{12, 4}}, {}},  {"BACKERA", {{11, 4}}, {}}, {"BACKERB", {{11, 3}}, {}},
+    };
+    std::vector<td::test::TestPlayer> players;
+    const size_t record = td::test::team_record_at(tslot);
+    for (const auto& r : roster) {
+        td::test::TestPlayer p;
+        p.last = r.name;
+        p.first = "JOE";
+        p.positions = r.positions;
+        p.specialties = r.specialties;
+        players.push_back(p);
+        b.teams_bytes[record + 424 + 2 * players.size()] = static_cast<uint8_t>(players.size());
+    }
+    b.teams_bytes[record + 33] = static_cast<uint8_t>(players.size());
+    b.write(disk);
+    td::test::write_players(disk, players);
+
+    Options o;
+    o.dir = disk.dir();
+    Terminal t(o);
+    ASSERT_TRUE(open_unit_menu(t)) << t.dump();
+    t.send("i");
+    ASSERT_TRUE(t.wait_text(4, 1, "Kickoff Unit")) << t.dump();
+    t.send("f");
+    ASSERT_TRUE(t.wait_text(17, 8, "KICKER J")) << t.dump();
+    EXPECT_EQ(t.text(15, 2, 15), "CB6 - SAFETYB J") << t.dump();
+    EXPECT_EQ(t.text(16, 2, 15), "SS3 - SAFETYA J");
+    for (int row = 7; row <= 17; ++row)
+        EXPECT_EQ(t.text(row, 1, 19).find("PUNTER"), std::string::npos) << t.dump();
+}
+
 // The demo teams come with every unit filled: a slot dropped and filled again is the same
 // player, and leaving gives no warning.
 TEST(UnitTerminal, TheDemoDisksTeamsAreComplete) {

@@ -170,6 +170,9 @@ TEST(TeamdiskUtil, UsageAndBadArguments) {
           "demo " + dir + " --seed -1", std::string("rebuild-indexes")}) {
         const UtilResult r = run_util(args);
         EXPECT_EQ(r.status, 2) << args;
+        // Every line of it names the program.
+        for (size_t at = 0; at < r.output.size(); at = r.output.find('\n', at) + 1)
+            EXPECT_EQ(r.output.compare(at, 15, "teamdisk-util: "), 0) << args << "\n" << r.output;
     }
     EXPECT_TRUE(fs::is_empty(t.path));
 }
@@ -204,7 +207,7 @@ TEST(TeamdiskUtil, CheckAndRepairADamagedDisk) {
     EXPECT_NE(repaired.output.find("tslot 150 given back"), std::string::npos) << repaired.output;
     const UtilResult after = run_util("check " + disk.string());
     EXPECT_EQ(after.status, 0) << after.output;
-    EXPECT_EQ(after.output, "");
+    EXPECT_EQ(after.output, "no errors; no notes\n");
 }
 
 TEST(TeamdiskUtil, EverySubcommandGivesStatusTwoForADirectoryWithoutADisk) {
@@ -270,11 +273,12 @@ TEST(TeamdiskUtil, CheckPrintsNotesOnlyWhenAskedAndPassesThem) {
     }
     const UtilResult quiet = run_util("check " + disk.string());
     EXPECT_EQ(quiet.status, 0);
-    EXPECT_EQ(quiet.output, "");
+    EXPECT_EQ(quiet.output, "no errors; 1 note (see --notes)\n");
     const UtilResult notes = run_util("check " + disk.string() + " --notes");
     EXPECT_EQ(notes.status, 0);
     EXPECT_EQ(notes.output,
-              "TEAMS.001: record 1 (Boston Harpooners): note: unit 13 is incomplete\n");
+              "TEAMS.001: record 1 (Boston Harpooners): note: unit 13 is incomplete\n"
+              "no errors; 1 note\n");
     const UtilResult json = run_util("check " + disk.string() + " --json");
     EXPECT_EQ(json.status, 0);
     EXPECT_NE(json.output.find("\"severity\": \"note\""), std::string::npos) << json.output;

@@ -147,6 +147,28 @@ TEST_F(DiskExport, TeamsNameTheirPlayersAndPositionsBesideTheNumbers) {
     EXPECT_EQ(line->at("roster_positions").substr(0, 7), "T/G; ; ");
 }
 
+// Won, lost and tied of three different values each go to their own column, in both
+// forms.
+TEST_F(DiskExport, TeamsCarryWonLostAndTiedInTheirColumns) {
+    auto league = s.file("LEAGUE");
+    put_le16(league, first_place + 2, 7);
+    put_le16(league, first_place + 4, 5);
+    put_le16(league, first_place + 6, 3);
+    s.write_file("LEAGUE", league);
+    const int tslot = tslot_at(league, first_place);
+    const ExportTable table = export_teams();
+    const json rows = json::parse(to_json(table));
+    const json* row = find_json(rows, "tslot", tslot);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ((*row)["won"], 7);
+    EXPECT_EQ((*row)["lost"], 5);
+    EXPECT_EQ((*row)["tied"], 3);
+    const auto lines = csv_records(read_csv(to_csv(table)));
+    const CsvRecord* line = find_csv(lines, "tslot", std::to_string(tslot));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->at("won") + line->at("lost") + line->at("tied"), "753");
+}
+
 TEST_F(DiskExport, PlayersCarryTheirRecordsFieldsAndTeams) {
     const auto players = s.file("PLAYERS");
     const auto teams = s.file("TEAMS");

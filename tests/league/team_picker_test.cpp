@@ -135,11 +135,15 @@ TEST(PickTeam, ArrowsStepOverDivisionsWithoutTeams) {
         {"and up back to the last team", 0, 0, {Down, Down, Up}, 0, 1, 2},
         {"up from the first team wraps", 0, 0, {Up}, 2, 2, 5},
         {"down from the last team wraps past division 4", 2, 2, {Down}, 0, 0, 1},
-        {"remembered place past the teams", 0, 5, {Down}, 2, 0, 3},
-        {"remembered empty division: Enter", 1, 3, {}, 1, 3, 0},
-        {"remembered empty division: Down", 1, 3, {Down}, 2, 0, 3},
+        // A remembered place without a team gives way to the nearest team of its
+        // division, or to the first of the next division that has teams.
+        {"remembered place past the teams: Enter", 0, 5, {}, 0, 1, 2},
+        {"remembered place past the teams: Down", 0, 5, {Down}, 2, 0, 3},
+        {"remembered last place: Enter", 2, 7, {}, 2, 2, 5},
+        {"remembered empty division: Enter", 1, 3, {}, 2, 0, 3},
+        {"remembered empty division: Down", 1, 3, {Down}, 2, 1, 4},
         {"remembered empty division: Up", 1, 3, {Up}, 0, 1, 2},
-        {"remembered missing division: Down", 3, 0, {Down}, 0, 0, 1},
+        {"remembered missing division: Enter", 3, 0, {}, 0, 0, 1},
         {"remembered missing division: Up", 3, 0, {Up}, 2, 2, 5},
     };
     for (const Case& c : cases) {
@@ -155,6 +159,18 @@ TEST(PickTeam, ArrowsStepOverDivisionsWithoutTeams) {
         EXPECT_EQ(league_state.current_place, c.end_place) << c.what;
         EXPECT_FALSE(team_slot_state.cache_loaded) << c.what;
     }
+}
+
+// The team a remembered empty place gives way to is the one shown highlighted.
+TEST(PickTeam, ARememberedEmptyPlaceShowsTheTeamItGivesWayTo) {
+    Session s;
+    gapped_conference(s);
+    league_state.current_division = 0;
+    league_state.current_place = 7;
+    s.keys({Enter, Enter});
+    ASSERT_EQ(s.run([] { pick_team(); }).outcome, Outcome::script_ended);
+    EXPECT_TRUE(s.colours(5, 1, 39, 15, 0));
+    EXPECT_TRUE(s.colours(6, 1, 39, 0, 7));
 }
 
 TEST(PickTeam, AMoveRedrawsTheOldAndTheNewLine) {

@@ -267,6 +267,17 @@ TEST(Merge, ATeamOfThreeOntoAHundredPlayersIsRenumberedAndPlaced) {
     EXPECT_EQ(d.to.file("SRT_ALP").size(), 103u * 2);
 }
 
+// A pool of 1,446 takes a team of three: 1,449 is a full pool, not too many.
+TEST(Merge, ATeamThatFillsThePoolExactlyIsMerged) {
+    Session s;
+    TwoDisks d(s, DiskPlan{.players = 3, .rosters = {{1, 2, 3}}},
+               DiskPlan{.players = 1446, .rosters = {{1}}});
+    ASSERT_EQ(run_merge(s, merge_keys("target")).outcome, Outcome::returned) << s.screen_dump();
+    EXPECT_EQ(d.to.file("PLAYERS").size(), 1449u * 80) << s.screen_dump();
+    EXPECT_EQ(d.to.file("LOCATORS").size(), 1449u * 4);
+    EXPECT_EQ(le16_at(d.to.file("TEAMS"), team_record_at(2) + 424 + 2 * 3), 1449);
+}
+
 TEST(Merge, TwoMergesInOneRunEachCarryTheirOwnRecords) {
     Session s;
     DiskPlan from{.players = 6, .stat_records = 3, .rosters = {{1, 2}, {3, 4, 5}}};
@@ -682,6 +693,20 @@ TEST(MergeDisks, AnEmptyToPathIsTheDiskTheMergeStartedOn) {
     EXPECT_EQ(fs::current_path(), fs::path(d.start.dir));
     EXPECT_EQ(lock_from_another_process(d.start.dir), DiskLock::Outcome::in_use);
     EXPECT_EQ(lock_from_another_process(d.from.dir), DiskLock::Outcome::taken);
+}
+
+// The FROM disk is only read: a reader holding it (an export, a check) keeps no merge
+// out, since the merge shares the lock with readers.
+TEST(MergeDisks, AFromDiskAReaderHoldsIsMergedFrom) {
+    Session s;
+    ThreeDisks d(s);
+    ASSERT_TRUE(hold_current_disk());
+    DiskLock reader;
+    ASSERT_EQ(reader.take_shared(d.from.dir), DiskLock::Outcome::taken);
+    s.keys({"other", Enter, "target", Enter, " ", Enter, Enter, Enter, " ", Enter, Enter, "1"});
+    ASSERT_EQ(s.run([] { merge_team(); }).outcome, Outcome::returned) << s.screen_dump();
+    EXPECT_EQ(d.to.file("PLAYERS").size(), 5u * 80) << s.screen_dump();
+    EXPECT_EQ(fs::current_path(), fs::path(d.to.dir));
 }
 
 // Where a merge leaves the program: on the TO disk, holding its lock, after a completed

@@ -25,6 +25,33 @@ TEST(Cp437, GlyphsOfControlCodesFramesAndTheHighHalf) {
     for (const auto& c : cases) EXPECT_EQ(cp437_to_utf8(c.ch), c.utf8) << static_cast<int>(c.ch);
 }
 
+// The whole code page against a table of its own, sixteen glyphs a row: two neighbours
+// swapped anywhere show here.
+TEST(Cp437, EveryGlyphIsTheCodePagesOwn) {
+    const char* rows[16] = {
+        " ☺☻♥♦♣♠•◘○◙♂♀♪♫☼", "►◄↕‼¶§▬↨↑↓→←∟↔▲▼",  " !\"#$%&'()*+,-./", "0123456789:;<=>?",
+        "@ABCDEFGHIJKLMNO", "PQRSTUVWXYZ[\\]^_", "`abcdefghijklmno",  "pqrstuvwxyz{|}~⌂",
+        "ÇüéâäàåçêëèïîìÄÅ", "ÉæÆôöòûùÿÖÜ¢£¥₧ƒ",  "áíóúñÑªº¿⌐¬½¼¡«»",  "░▒▓│┤╡╢╖╕╣║╗╝╜╛┐",
+        "└┴┬├─┼╞╟╚╔╩╦╠═╬╧", "╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀",  "αßΓπΣσµτΦΘΩδ∞φε∩",  "≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00A0",
+    };
+    for (int row = 0; row < 16; ++row) {
+        const std::string text = rows[row];
+        size_t at = 0;
+        for (int col = 0; col < 16; ++col) {
+            ASSERT_LT(at, text.size()) << "row " << row;
+            size_t length = 1;
+            while (at + length < text.size() &&
+                   (static_cast<unsigned char>(text[at + length]) & 0xC0) == 0x80)
+                ++length;
+            const int b = 16 * row + col;
+            EXPECT_EQ(cp437_to_utf8(static_cast<uint8_t>(b)), text.substr(at, length))
+                << "byte " << b;
+            at += length;
+        }
+        EXPECT_EQ(at, text.size()) << "row " << row;
+    }
+}
+
 // A slip in the table shows as two bytes with one glyph, a glyph that is a control
 // character, or one the terminal would not give exactly one cell.
 TEST(Cp437, EveryByteHasItsOwnOneCellGlyph) {

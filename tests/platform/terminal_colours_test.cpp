@@ -32,6 +32,9 @@ TEST(TerminalColours, StylesForSixteenEightAndNoColours) {
         {0x09, S::none, {-1, -1, true, false, true, false}},
         {0x70, S::none, {-1, -1, false, false, false, true}},
         {0xF4, S::none, {-1, -1, false, true, false, true}},
+        {0x6F, S::none, {-1, -1, true, false, false, true}},   // the highlight
+        {0x1F, S::none, {-1, -1, true, false, false, false}},  // a blue bar stays plain
+        {0x0E, S::none, {-1, -1, true, false, false, false}},  // yellow text beside it
     };
     for (const auto& c : cases)
         EXPECT_EQ(terminal_style(c.attr, c.support), c.style)

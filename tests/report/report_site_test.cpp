@@ -208,6 +208,20 @@ TEST(ReportSite, StatisticsBlocksHoldTheFiguresOfTheStatsPage) {
               std::vector<std::string>{"1\xC2\xBD"});
 }
 
+// A group's strength is the mean of its best players, as many as start there: three
+// receivers rated 2, 7 and 5 give 6.0 (the best two), two quarterbacks 3 and 8 give 8.0.
+TEST(ReportSite, GroupStrengthTakesTheBestStarters) {
+    Session s;
+    DraftDisk disk(s, {1, 2, 3, 4, 5});
+    const std::vector<std::pair<int, int>> positions[] = {
+        {{1, 2}}, {{1, 7}}, {{1, 5}}, {{5, 3}}, {{5, 8}}};
+    for (size_t i = 0; i < std::size(positions); ++i) disk.players.at(i).positions = positions[i];
+    write_players(s, disk.players);
+    const std::string team = report_files().at("team-" + std::to_string(disk.tslot) + ".html");
+    EXPECT_NE(team.find(">6.0 (league "), std::string::npos) << "WR";
+    EXPECT_NE(team.find(">8.0 (league "), std::string::npos) << "QB";
+}
+
 TEST(ReportSite, DepthChartSlotsAreThoseOfTheUnitEditor) {
     Session s;
     CardDisk d(s);

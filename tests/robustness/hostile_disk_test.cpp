@@ -1,18 +1,21 @@
 // Hostile team disks: damaged demo disks and random ones, driven through every screen of
 // the main menu with random keys. Nothing may crash, hang or touch memory outside a
 // buffer (the sanitizer build checks the last); ending through the program's own fatal
-// error or end is fine.
+// error or end is fine, with status 1 and its message both on the screen and on standard
+// error.
 //
 // TEAMDISK_ROBUSTNESS_RUNS sets the runs of each test (a longer hunt), and
 // TEAMDISK_ROBUSTNESS_SEED the first seed. A failing run names its seed and damage; when
 // a sanitizer ends the process first, TEAMDISK_ROBUSTNESS_VERBOSE names each run before
 // it starts.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
@@ -286,6 +289,38 @@ std::vector<Keystroke> random_keys(Random& rng, int item) {
     return script;
 }
 
+// Runs the code with standard error going to a file; what was written there.
+RunResult with_stderr_taken(const std::function<RunResult()>& code, std::string& taken) {
+    std::fflush(stderr);
+    FILE* file = std::tmpfile();
+    const int saved = dup(STDERR_FILENO);
+    if (file) dup2(fileno(file), STDERR_FILENO);
+    const RunResult r = code();
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    if (!file) return r;
+    std::rewind(file);
+    char buffer[512];
+    while (const size_t n = std::fread(buffer, 1, sizeof buffer, file)) taken.append(buffer, n);
+    std::fclose(file);
+    return r;
+}
+
+std::vector<std::string> words_of(const std::string& text) {
+    std::vector<std::string> words;
+    std::string word;
+    for (const char c : text + " ") {
+        if (c == ' ' || c == '\n') {
+            if (!word.empty()) words.push_back(word);
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    return words;
+}
+
 // Runs the program on the disk with random keys, a second damaged disk in B for merges.
 void drive(const DiskImage& disk, const DiskImage& other, Random& rng, const std::string& what) {
     Session s;
@@ -300,16 +335,35 @@ void drive(const DiskImage& disk, const DiskImage& other, Random& rng, const std
         if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
         std::fclose(f);
     }
+    // Now and then a data file is missing as well: the run ends through the fatal path.
+    std::string removed;
+    if (pick(rng, 0, 5) == 0) {
+        removed = disk_file_name(any_file(rng).c_str(), s.disk_number());
+        std::filesystem::remove(s.dir() + "/" + removed);
+        removed = "; " + removed + " missing";
+    }
     const int item = pick(rng, 1, 6);
-    current_case = what + "; menu item " + std::to_string(item);
+    current_case = what + removed + "; menu item " + std::to_string(item);
     SCOPED_TRACE(current_case);
     if (std::getenv("TEAMDISK_ROBUSTNESS_VERBOSE"))
         std::fprintf(stderr, "%s\n", current_case.c_str());
     const std::vector<Keystroke> keys = random_keys(rng, item);
     for (const Keystroke& k : keys) s.keys({k});
-    const RunResult r = s.run_program();
-    if (r.outcome == Outcome::returned) {
-        EXPECT_EQ(r.status, 0);
+    std::string reported;
+    const RunResult r = with_stderr_taken([&] { return s.run_program(); }, reported);
+    // A run ends normally with status 0; one that ends through a failure ends with
+    // status 1 and says why, on standard error and on the screen (the fatal window, or
+    // the plain output at the cursor).
+    if (r.outcome != Outcome::script_ended && r.status != 0) {
+        EXPECT_EQ(r.status, 1);
+        const std::vector<std::string> said = words_of(reported);
+        EXPECT_FALSE(said.empty()) << "a failure without a message\n" << s.screen_dump();
+        std::string screen;
+        for (int row = 1; row <= 25; ++row) screen += s.text(row, 1, 80) + "\n";
+        for (const std::string& w : said)
+            EXPECT_NE(screen.find(w), std::string::npos)
+                << "\"" << w << "\" of \"" << reported << "\" is not on the screen\n"
+                << s.screen_dump();
     }
 }
 

@@ -25,6 +25,37 @@ TEST(UnitTables, NamesAreTwentyCharactersAndCodesTwo) {
     EXPECT_EQ(std::string(slot_code(8, 11)), "H ");
 }
 
+// Every unit's name and slot codes against a table of their own, two characters a slot.
+TEST(UnitTables, EveryNameAndSlotCode) {
+    const struct {
+        const char* name;
+        const char* codes;
+    } units[] = {
+        {"Standard Offense", "WRLTLGC RGRTTEQBHBWRFB"},
+        {"Two Tight Ends", "TELTLGC RGRTTEQBHBWRFB"},
+        {"Three Wide Receivers", "WRLTLGC RGRTWRQBHBWRFB"},
+        {"Three Running Backs", "WRLTLGC RGRTTEQBHBHBFB"},
+        {"Standard Defense", "DEDTMLDTDELBLBCBCBSSFS"},
+        {"Pass Defense", "DEDTMLDTDELBLBCBCBSSFS"},
+        {"5 Defensive Backs", "DEDTDBDTDELBLBCBCBSSFS"},
+        {"6 Defensive Backs", "DEDTDBDTDEDBLBCBCBSSFS"},
+        {"Kickoff Unit", "DELTMLRTDELBLBCBCBSSK "},
+        {"Punting Unit", "WRLTLGC RGRTTEFBHBWRP "},
+        {"Field Goal Unit", "WRLTLGC RGRTTEH HBWRK "},
+        {"Kickoff Return Unit", "WRLTLGC RGRTTEHBOAOBFB"},
+        {"Punt Return Unit", "DELTMLRTDELBLBCBCBTATB"},
+    };
+    for (int u = 1; u <= unit_types; ++u) {
+        const auto& ref = units[u - 1];
+        std::string name = ref.name;
+        name.resize(20, ' ');
+        EXPECT_EQ(std::string(unit_name(u)), name) << u;
+        for (int s = 1; s <= unit_slots; ++s)
+            EXPECT_EQ(std::string(slot_code(s, u)), std::string(ref.codes + 2 * (s - 1), 2))
+                << "slot " << s << " of unit " << u;
+    }
+}
+
 TEST(UnitTables, RequiredPositions) {
     struct Case {
         int slot, unit, position;

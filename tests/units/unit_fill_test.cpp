@@ -105,6 +105,19 @@ TEST(FillUnit, ASmallRosterLeavesTheRestVacant) {
     EXPECT_EQ(places, (std::set<int>{1, 2, 3}));
 }
 
+// The first and the last roster place are both looked at.
+TEST(FillUnit, RosterPlacesOneAndFortyFourAreTaken) {
+    empty_roster();
+    put_on_roster(1, make_player("CENTRE", {{8, 2}}));
+    put_on_roster(44, make_player("RECEIVER", {{1, 3}}));
+    fill_unit(1);
+    EXPECT_EQ(slot_place(4, 1), 1) << "C";
+    EXPECT_EQ(slot_place(1, 1), 44) << "WR";
+    fill_unit(10);
+    EXPECT_EQ(slot_place(4, 10), 1) << "C";
+    EXPECT_EQ(slot_place(1, 10), 44) << "WR";
+}
+
 TEST(FillUnit, AnEarlierSlotGivesUpItsPlayerWhenThatFillsALaterOne) {
     empty_roster();
     put_on_roster(1, make_player("GUARDTACKLE", {{7, 9}, {6, 7}}));
@@ -198,6 +211,79 @@ TEST(FillUnit, SpecialTeamsGiveNamedSlotsTheirPositionsBeforeAnyone) {
             if (slot_place(s, unit) != 0) places.insert(slot_place(s, unit));
         EXPECT_EQ(places.size(), 10u) << "each player once in unit " << unit;
     }
+}
+
+// A roster with a punter and a kicker first, one returner, one cornerback, and no strong
+// safety or fullback: what is left over after the positions and specialties.
+std::vector<TestPlayer> leftover_roster() {
+    return {
+        make_player("PUNTER", {}, {{4, 0}}),                  // 1: PA
+        make_player("KICKER", {}, {{1, 0}}),                  // 2: KO
+        make_player("SAFETYA", {{14, 3}}),                    // 3: FS
+        make_player("SAFETYB", {{14, 6}}),                    // 4: FS, the better
+        make_player("HALFBACK", {{3, 5}}),                    // 5
+        make_player("RECEIVER", {{1, 4}}),                    // 6
+        make_player("RETURNER", {{3, 2}}, {{9, 1}, {6, 1}}),  // 7: HB, OA, TA
+        make_player("CORNER", {{13, 4}}),                     // 8
+        make_player("ENDA", {{9, 4}}),                        // 9
+        make_player("ENDB", {{9, 3}}),                        // 10
+        make_player("TACKLEA", {{6, 4}}),                     // 11
+        make_player("TACKLEB", {{6, 3}}),                     // 12
+        make_player("MIDDLE", {{12, 4}}),                     // 13
+        make_player("BACKERA", {{11, 4}}),                    // 14
+        make_player("BACKERB", {{11, 3}}),                    // 15
+        make_player("GUARDA", {{7, 4}}),                      // 16
+        make_player("GUARDB", {{7, 3}}),                      // 17
+        make_player("CENTRE", {{8, 4}}),                      // 18
+        make_player("PASSER", {{5, 4}}),                      // 19
+        make_player("TIGHT", {{2, 4}}),                       // 20
+    };
+}
+
+// A slot of a special-teams unit that no player of its own position or specialty is left
+// for takes the best player left whose position suits it; the punter and the kicker stay
+// out of the slots of others while anyone else is left.
+TEST(FillUnit, LeftoverSpecialTeamsSlotsTakeSuitedPlayersNotTheKickers) {
+    empty_roster();
+    const std::vector<TestPlayer> players = leftover_roster();
+    for (size_t i = 0; i < players.size(); ++i) put_on_roster(static_cast<int>(i) + 1, players[i]);
+    for (int unit = 9; unit <= 13; ++unit) fill_unit(unit);
+    const struct {
+        int unit, slot, place;
+        const char* why;
+    } cases[] = {
+        {9, 9, 4, "kickoff CB: the better safety"},
+        {9, 10, 3, "kickoff SS: the other safety"},
+        {9, 11, 2, "kickoff K: the kicker"},
+        {10, 11, 1, "punting P: the punter"},
+        {12, 10, 4, "kick return OB: a defensive back, the best ball carrier left"},
+        {12, 11, 3, "kick return FB: nobody of the group left, then roster order"},
+        {13, 9, 4, "punt return CB: the better safety"},
+        {13, 11, 5, "punt return TB: the halfback"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(slot_place(c.slot, c.unit), c.place) << c.why;
+    for (int unit = 9; unit <= 13; ++unit) {
+        for (int s = 1; s <= unit_slots; ++s) {
+            const std::string code = slot_code(s, unit);
+            if (code == "K " || code == "P ") continue;
+            EXPECT_NE(slot_place(s, unit), 1) << "the punter in slot " << s << " of " << unit;
+            EXPECT_NE(slot_place(s, unit), 2) << "the kicker in slot " << s << " of " << unit;
+        }
+    }
+    // A kicker's slot without a kicker takes the punter; with no one else left the
+    // kickers fill the rest.
+    empty_roster();
+    put_on_roster(1, players[0]);
+    put_on_roster(44, make_player("NOBODY", {}));
+    fill_unit(11);
+    EXPECT_EQ(slot_place(11, 11), 1) << "K: the punter";
+    EXPECT_EQ(slot_place(1, 11), 44) << "WR: the last place, before any kicker";
+    empty_roster();
+    put_on_roster(2, players[1]);
+    put_on_roster(3, players[0]);
+    fill_unit(12);
+    EXPECT_EQ(slot_place(1, 12), 2) << "no one else: the kickers, in roster order";
+    EXPECT_EQ(slot_place(2, 12), 3);
 }
 
 }  // namespace

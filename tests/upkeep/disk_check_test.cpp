@@ -238,6 +238,24 @@ TEST(DiskCheck, APlayerOnTeamsOfTwoLeaguesIsNotedWithTheLeagues) {
     EXPECT_NE(notes[2].find("(" + first + ")"), std::string::npos) << notes[2];
 }
 
+// What a finding lacks (a record, a team) is null in JSON, never an empty text or 0.
+TEST(DiskCheck, FindingsInJsonGiveNullForWhatTheyLack) {
+    td::Finding whole;
+    whole.file = "LEAGUE.001";
+    whole.message = "wrong length";
+    td::Finding team;
+    team.file = "TEAMS.001";
+    team.record = 3;
+    team.message = "unit 13 is incomplete";
+    team.severity = td::Severity::note;
+    team.team = "Boise Bats";
+    EXPECT_EQ(td::findings_json({whole, team}), nlohmann::json::parse(R"([
+        {"file": "LEAGUE.001", "record": null, "team": null, "severity": "error",
+         "message": "wrong length"},
+        {"file": "TEAMS.001", "record": 3, "team": "Boise Bats", "severity": "note",
+         "message": "unit 13 is incomplete"}])"));
+}
+
 TEST(DiskCheck, DemoAndBlankDisksAreSound) {
     Session blank;
     std::vector<td::Finding> found;
@@ -384,6 +402,10 @@ struct RepairCase {
     std::function<void(Session&)> damage;
     std::vector<std::string> done;  // a part of each line done, in order
     std::vector<std::string> left;  // a part of each error left, in order
+    // Players from this number on lost their locator entries: after `done` comes a line
+    // for each team record repair recomputed, which must be those of TEAMS it changed,
+    // each holding such a player (0: none).
+    int first_lost_player = 0;
 };
 
 TEST(DiskRepair, NeverMakesADiskWorse) {
@@ -440,11 +462,11 @@ TEST(DiskRepair, NeverMakesADiskWorse) {
         {"a LOCATORS a hundred entries short is completed from the summaries",
          1000,
          [](Session& s) { edit(s, "LOCATORS", [](auto& b) { b.resize(3600); }); },
-         // The teams whose players lost their entries are recomputed from the completed
-         // file: the values of players past a category's fifteen largest are gone.
-         {"LOCATORS.001: completed from 3600 to 4000 bytes", "record 4 (", "record 7 (",
-          "record 21 (", "record 27 ("},
-         {}},
+         // Teams whose players lost their entries are recomputed from the completed file
+         // when the values of players past a category's fifteen largest are gone.
+         {"LOCATORS.001: completed from 3600 to 4000 bytes"},
+         {},
+         901},
         {"a partial TEAMS record that a place names is kept",
          1000,
          [](Session& s) { edit(s, "TEAMS", [](auto& b) { b.resize(team(32) + 300); }); },
@@ -483,12 +505,30 @@ TEST(DiskRepair, NeverMakesADiskWorse) {
         td::RepairReport report;
         ASSERT_EQ(s.run([&] { report = td::repair_disk(); }).outcome, td::test::Outcome::returned);
 
+        std::vector<std::string> expected = c.done;
+        if (c.first_lost_player != 0) {
+            const std::vector<uint8_t>& was = before.at("TEAMS");
+            const std::vector<uint8_t> is = s.file("TEAMS");
+            ASSERT_EQ(is.size(), was.size());
+            for (int t = 1; t <= static_cast<int>(was.size() / 514); ++t) {
+                const auto at = static_cast<std::ptrdiff_t>(team(t));
+                if (std::equal(was.begin() + at, was.begin() + at + 514, is.begin() + at)) continue;
+                expected.push_back("record " + std::to_string(t) + " (");
+                bool holds_one = false;
+                for (size_t k = 1; k <= 44; ++k)
+                    holds_one =
+                        holds_one || static_cast<int>(td::le16u(&was[team(t) + 424 + 2 * k])) >=
+                                         c.first_lost_player;
+                EXPECT_TRUE(holds_one) << "record " << t << " holds no player who lost his entry";
+            }
+            EXPECT_GT(expected.size(), c.done.size()) << "no team recomputed";
+        }
         std::string done, left;
         for (const std::string& line : report.done) done += line + "\n";
         for (const td::Finding& f : report.left) left += td::finding_line(f) + "\n";
-        ASSERT_EQ(report.done.size(), c.done.size()) << done;
-        for (size_t i = 0; i < c.done.size(); ++i)
-            EXPECT_NE(report.done[i].find(c.done[i]), std::string::npos) << done;
+        ASSERT_EQ(report.done.size(), expected.size()) << done;
+        for (size_t i = 0; i < expected.size(); ++i)
+            EXPECT_NE(report.done[i].find(expected[i]), std::string::npos) << done;
         ASSERT_EQ(report.left.size(), c.left.size()) << left;
         for (size_t i = 0; i < c.left.size(); ++i)
             EXPECT_NE(td::finding_line(report.left[i]).find(c.left[i]), std::string::npos) << left;
