@@ -230,6 +230,13 @@ RecoveryResult recover(const Session& s, const Operation& op) {
     return result;
 }
 
+// The disk without the journal file that stays on it between changes.
+Disk without_journal(Disk disk) {
+    disk.erase(journal_file_name);
+    disk.erase(std::string("target/") + journal_file_name);
+    return disk;
+}
+
 struct CleanRun {
     Disk before, after;
     int points = 0;
@@ -333,7 +340,8 @@ TEST_F(AllOrNothing, AFailedOrShortWriteFlushOrRenameLeavesTheDiskAsItWas) {
                     EXPECT_EQ(r.outcome, Outcome::program_ended) << at;
                     continue;
                 }
-                EXPECT_EQ(differences(left, clean.after), "")
+                // Repair without room for its journal goes on without one.
+                EXPECT_EQ(differences(without_journal(left), without_journal(clean.after)), "")
                     << at << "; from the disk before: " << differences(left, clean.before);
             }
         }
@@ -451,8 +459,10 @@ TEST_F(AllOrNothing, AFullDiskRefusesEveryChangeButRepairBeforeAnythingIsWritten
         const RunResult r = s.run(op.run);
         const Disk left = without_filler(disk_bytes(s), op);
         if (std::string(op.name) == "repair") {
+            // Without room for a journal, none is made; the mends are those of the disk
+            // with room.
             EXPECT_NE(r.outcome, Outcome::program_ended) << s.screen_dump();
-            EXPECT_EQ(differences(left, clean.after), "") << op.name;
+            EXPECT_EQ(differences(left, without_journal(clean.after)), "") << op.name;
             continue;
         }
         EXPECT_EQ(r.outcome, Outcome::program_ended) << op.name;
