@@ -527,7 +527,8 @@ void before_change(const std::string& name, int fd, int64_t offset, int64_t leng
         if (!f->derived) add_file_entry(*f);
     }
     f->written = true;
-    if (fd >= 0 && !f->handle.is_open()) f->handle = File(fcntl(fd, F_DUPFD_CLOEXEC, 0), f->name);
+    if (fd >= 0 && !f->handle.is_open())
+        f->handle = File(fcntl(fd, F_DUPFD_CLOEXEC, 0), f->name, true);
     if (change == FileChange::create) {
         j.made_name = true;
     } else if (change == FileChange::write) {
