@@ -800,7 +800,8 @@ void Journal::begin() {
         ChangeFile& f = learnt.back();
         f.derived = false;
         // A small kept file goes whole into the first batch.
-        if (whole && f.existed && f.length <= small_file_length) f.kept = {{0, f.length}};
+        if (whole && f.existed && f.length > 0 && f.length <= small_file_length)
+            f.kept = {{0, f.length}};
     };
     for (const std::string& name : appended_) add(name, false);
     for (const std::string& name : kept_) add(name, true);
@@ -835,7 +836,7 @@ void Journal::begin() {
     }
     for (ChangeFile& f : learnt) {
         add_file_entry(f);
-        if (!f.kept.empty()) {
+        if (!f.kept.empty() && f.length > 0) {
             File file = dos::open_existing(f.name, false);
             add_range_entry(f, 0, bytes_at(f.name, file.fd(), 0, f.length));
         }
