@@ -423,8 +423,20 @@ uint32_t fresh_generation(uint32_t previous) {
 
 // Opens the journal file for the change (made when missing) and learns the generation of
 // the change it held last.
+// The generation of a whole header that says no change is open; none otherwise.
+std::optional<uint32_t> closed_header(const uint8_t* h) {
+    if (std::memcmp(h, header_magic, sizeof header_magic) != 0 ||
+        checksum(h, 16) != static_cast<uint32_t>(h[16] | h[17] << 8 | h[18] << 16 |
+                                                 static_cast<uint32_t>(h[19]) << 24))
+        return std::nullopt;
+    if ((h[12] | h[13] | h[14] | h[15]) != 0) return std::nullopt;
+    return static_cast<uint32_t>(h[8] | h[9] << 8 | h[10] << 16 |
+                                 static_cast<uint32_t>(h[11]) << 24);
+}
+
 void open_journal_file() {
     OpenJournal& j = open_journal;
+    if (j.file.is_open()) return;  // opened by begin(), its generation read
     dos::FileError error = dos::FileError::none;
     j.file = dos::open_existing(journal_file_name, true, &error);
     if (j.file.is_open()) {
@@ -664,12 +676,15 @@ bool apply(const FileUndo& u, int pass, std::string& message) {
     return ok;
 }
 
-bool journal_write_protected() {
+bool directory_write_protected() {
     struct stat st {};
     if (stat(".", &st) != 0) return false;
     if ((st.st_mode & 0222) == 0) return true;
-    if (access(".", W_OK) != 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
-        return true;
+    return access(".", W_OK) != 0 && (errno == EACCES || errno == EROFS || errno == EPERM);
+}
+
+bool journal_write_protected() {
+    if (directory_write_protected()) return true;
     dos::FileError error = dos::FileError::none;
     File file = dos::open_existing(journal_file_name, true, &error);
     return !file.is_open() && error == dos::FileError::write_protected;
@@ -789,7 +804,23 @@ Journal& Journal::derives_indexes() {
 void Journal::begin() {
     if (begun_) return;
     joined_ = open_journal.open;
-    if (!joined_ && interrupted_change()) recover_interrupted_change();
+    // The journal as the last change left it: a closed header, read alone, is all there
+    // is to know, and the file stays open for this change's first batch.
+    File journal_file;
+    std::optional<uint32_t> generation;
+    if (!joined_) {
+        dos::FileError error = dos::FileError::none;
+        journal_file = dos::open_existing(journal_file_name, true, &error);
+        uint8_t header[header_size] = {};
+        if (journal_file.is_open() && journal_file.seek(0) &&
+            journal_file.read(header, header_size) == static_cast<int64_t>(header_size))
+            generation = closed_header(header);
+        if (!generation) {
+            journal_file.close();
+            if (error != dos::FileError::missing && interrupted_change())
+                recover_interrupted_change();
+        }
+    }
 
     std::vector<ChangeFile> learnt;
     auto add = [&](const std::string& name, bool whole) {
@@ -814,7 +845,7 @@ void Journal::begin() {
             continue;
         learn_file(name, true);  // ends the program with the reason
     }
-    if (!joined_ && journal_write_protected()) {
+    if (!joined_ && (generation ? directory_write_protected() : journal_write_protected())) {
         const std::string& first = !learnt.empty()    ? learnt.front().name
                                    : !indexes.empty() ? indexes.front()
                                                       : std::string(journal_file_name);
@@ -825,6 +856,10 @@ void Journal::begin() {
         close_open_journal();
         open_journal.open = true;
         open_journal.operation = operation_;
+        if (generation) {
+            open_journal.file = std::move(journal_file);
+            open_journal.generation = fresh_generation(*generation);
+        }
         before_file_change = before_change;
         dos::rewrites_unsynced = true;
     }
