@@ -234,8 +234,18 @@ void DerivedFiles::write(const char* base, const std::vector<uint8_t>& bytes) {
             now == bytes)
             return;
     }
+    // Under a journal in place, as every rewrite, through the file just read: recovery
+    // rebuilds them.
+    if (journal_open() && file.is_open()) {
+        const int64_t size = file.size();
+        if (!file.seek(0) ||
+            file.write(bytes.data(), bytes.size()) != static_cast<int64_t>(bytes.size()) ||
+            (size > static_cast<int64_t>(bytes.size()) &&
+             !file.truncate(static_cast<int64_t>(bytes.size()))))
+            fatal_error(format_message("\ncould not write %s\n", file.name().c_str()));
+        return;
+    }
     file.close();
-    // Under a journal in place, as every rewrite: recovery rebuilds them.
     if (journal_open()) {
         write_in_place(name, bytes);
         return;
