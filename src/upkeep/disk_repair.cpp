@@ -144,10 +144,14 @@ RepairReport repair_disk() {
     for (const RebuildList& list : rebuild_lists) journal.keeps(list.base);
     // Without room for the journal (a full disk), or with a file it would keep that cannot
     // be written, what follows goes without one: each mend is sound on its own, the
-    // rewrites are made in place, and a mend that fails is listed.
-    try {
-        journal.try_begin();
-    } catch (const ProgramEnd&) {
+    // rewrites are made in place, and a mend that fails is listed. Nothing to mend begins
+    // no journal, so that a sound disk is not written at all.
+    if (std::any_of(findings.begin(), findings.end(),
+                    [](const Finding& f) { return f.record && f.mend != Mend::none; })) {
+        try {
+            journal.try_begin();
+        } catch (const ProgramEnd&) {
+        }
     }
 
     // The lengths first: the other checks read the files as they are after it.
