@@ -342,7 +342,7 @@ void close_open_journal();
 // Reads count bytes at offset of the open file (or, when it was opened for writing only,
 // of the file by name).
 std::vector<uint8_t> bytes_at(const std::string& name, int fd, int64_t offset, int64_t count) {
-    std::vector<uint8_t> bytes(static_cast<size_t>(count));
+    std::vector<uint8_t> bytes(static_cast<size_t>(std::max<int64_t>(count, 0)));
     size_t done = 0;
     while (fd >= 0 && done < bytes.size()) {
         const ssize_t n = pread(fd, bytes.data() + done, bytes.size() - done,
@@ -749,7 +749,8 @@ Change change_made() {
             range.before = r.bytes;
             range.after = bytes_at(
                 f.name, file.fd(), r.offset,
-                std::min<int64_t>(static_cast<int64_t>(r.bytes.size()), c.length_after - r.offset));
+                std::max<int64_t>(0, std::min<int64_t>(static_cast<int64_t>(r.bytes.size()),
+                                                       c.length_after - r.offset)));
             c.ranges.push_back(std::move(range));
         }
         change.files.push_back(std::move(c));

@@ -249,6 +249,26 @@ TEST(Journal, ThePreCommitHookSeesTheChangeAndItsWritesJoinIt) {
     EXPECT_FALSE(files["EXTRA.DAT"].existed);
     EXPECT_EQ(files["EXTRA.DAT"].length_after, 3);
 
+    // A record written, then the file cut short of it: its bytes after are none.
+    set_pre_commit_hook([&](const Change& c) { seen = c; });
+    s.run([] {
+        Journal journal("cut");
+        journal.keeps("TEAMS");
+        journal.begin();
+        DiskFile teams = open_disk_file("TEAMS");
+        teams.write_at(514, std::vector<uint8_t>(514, 4).data(), 514);
+        teams.file().truncate(100);
+        journal.commit();
+    });
+    set_pre_commit_hook({});
+    ASSERT_EQ(seen.files.size(), 1u);
+    EXPECT_EQ(seen.files[0].length_after, 100);
+    for (const ChangedRange& r : seen.files[0].ranges) {
+        EXPECT_EQ(r.before, std::vector<uint8_t>(r.before.size(), r.offset == 514 ? 0x03 : 0x11))
+            << r.offset;
+        EXPECT_TRUE(r.after.empty()) << r.offset;
+    }
+
     set_pre_commit_hook([](const Change&) {
         File log = dos::open_or_create("LOG.001");
         log.write("x", 1);
