@@ -58,6 +58,9 @@ constexpr int64_t journal_kept_length = 64 * 1024;
 // fewer than learning its records one by one, for a few blocks.
 constexpr int64_t small_file_length = 8 * 1024;
 
+// A file no longer than this is kept whole once a change has written a third part of it.
+constexpr int64_t many_records_length = 4 * 1024 * 1024;
+
 enum EntryKind : uint8_t { length_entry = 1, whole_entry = 2, missing_entry = 3, range_entry = 4 };
 
 struct Range {
@@ -412,6 +415,14 @@ void keep_span(ChangeFile& f, int fd, int64_t from, int64_t to) {
     if (!f.existed || f.derived) return;
     to = std::min(to, f.length);
     if (from >= to) return;
+    // A change that writes many records of one file (an import's changed players) would
+    // flush the journal once for each: from its third the rest of the file is kept at once.
+    Spans probe = f.kept;
+    if (f.kept.size() >= 2 && f.length <= many_records_length &&
+        !take_new(probe, from, to).empty()) {
+        from = 0;
+        to = f.length;
+    }
     for (const auto& [a, b] : take_new(f.kept, from, to))
         add_range_entry(f, a, bytes_at(f.name, fd, a, b - a));
 }

@@ -186,6 +186,22 @@ TEST(Journal, AChangeIsThreeFlushesAndOneThatWritesNothingNone) {
     // The journal, the record, the journal closed.
     EXPECT_EQ(write_fault.syncs, 3);
     EXPECT_FALSE(interrupted_change());
+
+    // Many records of one file, as an import changes players: not a flush of the journal
+    // for each.
+    s.write_file("PLAYERS", std::vector<uint8_t>(200 * 80, 1));
+    const int before = write_fault.syncs;
+    ASSERT_EQ(s.run([] {
+                   Journal journal("import");
+                   journal.keeps("PLAYERS");
+                   journal.begin();
+                   DiskFile players = open_disk_file("PLAYERS");
+                   for (int p = 0; p < 200; p += 8)
+                       players.write_at(p * 80, std::vector<uint8_t>(80, 2).data(), 80);
+                   journal.commit();
+               }).outcome,
+              Outcome::returned);
+    EXPECT_LE(write_fault.syncs - before, 5);
 }
 
 TEST(Journal, AFailedFlushOfTheDataNamesItsFile) {
