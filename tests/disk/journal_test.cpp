@@ -125,6 +125,22 @@ TEST(Journal, LeftWithoutCommitTheChangeIsUndone) {
     EXPECT_EQ(disk_bytes(s), clean.before);
 }
 
+// What the change writes is learnt by the file layer: files it never named are put back
+// too, a record written in place and a file grown.
+TEST(Journal, FilesTheChangeNeverNamedAreUndoneToo) {
+    Session s;
+    s.write_file("TEAMS", std::vector<uint8_t>(20 * 514, 0x11));
+    const Disk before = disk_bytes(s);
+    s.run([] {
+        Journal journal("unnamed");
+        journal.begin();
+        open_disk_file("TEAMS").write_at(3 * 514, std::vector<uint8_t>(514, 5).data(), 514);
+        append("PLAYERS", std::vector<uint8_t>(80, 7));
+        rewrite_disk_file("TSLOTS", std::vector<uint8_t>(10, 1));
+    });
+    EXPECT_EQ(differences(disk_bytes(s), before), "");
+}
+
 TEST(Journal, AWriteProtectedDiskWithAJournalIsLeftAsItIs) {
     Session s;
     const Disk before = disk_bytes(s);
