@@ -17,7 +17,9 @@ void add_rebuild_indexes_command(CLI::App& app) {
     cmd->footer(
         "Rebuilds the twenty sort indexes (SRT_ALP, SRT_KO, ..., SRT_SS) of the team disk in "
         "DIR from its PLAYERS file, as a merge does, so that the draft screen lists every "
-        "player of the pool. Exit status 0 when they were rebuilt, 1 when a file cannot be "
+        "player of the pool. Only the lists that change are written, each to a temporary "
+        "file; they are flushed in one round and then put in place. Exit status 0 when they were "
+        "rebuilt, 1 when a file cannot be "
         "read or written or the disk is in use by another program, 2 when DIR holds no team "
         "disk.");
     cmd->add_option("DIR", *directory, "the team disk's directory")->required();
