@@ -679,7 +679,7 @@ std::vector<Operation> power_cut_operations() {
                    [](const Session&) {
                        std::vector<Keystroke> keys = pick_first_team();
                        const std::vector<Keystroke> more =
-                           keys_of({"m", "2", Enter, Enter, Enter, Down, Enter});
+                           keys_of({"m", "2", Enter, Enter, Enter, Down, Enter, "y"});
                        keys.insert(keys.end(), more.begin(), more.end());
                        return keys;
                    }});

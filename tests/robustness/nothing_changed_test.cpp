@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -111,7 +112,9 @@ TEST(NothingChanged, AStaleSummaryThatABatchRecomputesIsWritten) {
     EXPECT_GT(run.writes, 0);
     EXPECT_GT(run.flushes, 0);
     EXPECT_EQ(s.file("TEAMS"), sound);
-    EXPECT_FALSE(dos::find_file(journal_file_name));
+    std::optional<std::string> open;
+    s.run([&] { open = interrupted_change(); });
+    EXPECT_FALSE(open);
 }
 
 }  // namespace
