@@ -1,6 +1,7 @@
 #include "season/schedule.h"
 
 #include <algorithm>
+#include <map>
 #include <numeric>
 
 #include "disk/league_table.h"
@@ -44,11 +45,13 @@ public:
 
 private:
     bool same_division(int i, int j) const {
-        return teams_[static_cast<size_t>(i)].conference == teams_[static_cast<size_t>(j)].conference &&
+        return teams_[static_cast<size_t>(i)].conference ==
+                   teams_[static_cast<size_t>(j)].conference &&
                teams_[static_cast<size_t>(i)].division == teams_[static_cast<size_t>(j)].division;
     }
     bool same_conference(int i, int j) const {
-        return teams_[static_cast<size_t>(i)].conference == teams_[static_cast<size_t>(j)].conference;
+        return teams_[static_cast<size_t>(i)].conference ==
+               teams_[static_cast<size_t>(j)].conference;
     }
     int& at(std::vector<int>& v, int i, int j) { return v[static_cast<size_t>(i * n_ + j)]; }
     bool week(int weeks_left, std::vector<Pairing>& games);
@@ -108,7 +111,8 @@ bool Maker::week(int weeks_left, std::vector<Pairing>& games) {
             if (same_division(i, j)) {
                 if (at(left_, i, j) == 0) continue;  // division rivals meet exactly K times
                 // A division game while there is time for one, the most pressed rival first.
-                score = 1000000L * std::min(slack(i), slack(j)) + noise[static_cast<size_t>(j)] % 1000;
+                score =
+                    1000000L * std::min(slack(i), slack(j)) + noise[static_cast<size_t>(j)] % 1000;
                 if (slack(i) > 0 && slack(j) > 0) score += 1000000L * random_.below(3);
             } else {
                 if (slack(i) <= 0) continue;  // must play a division game this week
@@ -168,7 +172,8 @@ void choose_home(std::vector<std::vector<Pairing>>& weeks, int n, SeededRandom& 
         }
     const int stand_in = n;
     std::vector<int> degree(static_cast<size_t>(n), 0);
-    for (const Edge& e : edges) ++degree[static_cast<size_t>(e.a)], ++degree[static_cast<size_t>(e.b)];
+    for (const Edge& e : edges)
+        ++degree[static_cast<size_t>(e.a)], ++degree[static_cast<size_t>(e.b)];
     for (int v = 0; v < n; ++v)
         if (degree[static_cast<size_t>(v)] % 2 == 1) edges.push_back({v, stand_in, nullptr});
     std::vector<std::vector<size_t>> touching(static_cast<size_t>(n + 1));
@@ -210,9 +215,10 @@ int default_weeks(const std::vector<LeagueTeam>& teams, int division_games) {
         if (std::find(seen.begin(), seen.end(), key) != seen.end()) continue;
         seen.push_back(key);
         ++divisions;
-        const int size = static_cast<int>(std::count_if(teams.begin(), teams.end(), [&](const LeagueTeam& o) {
-            return o.conference == t.conference && o.division == t.division;
-        }));
+        const int size =
+            static_cast<int>(std::count_if(teams.begin(), teams.end(), [&](const LeagueTeam& o) {
+                return o.conference == t.conference && o.division == t.division;
+            }));
         largest = std::max(largest, size);
     }
     int weeks = division_games * (largest - 1);
@@ -239,8 +245,8 @@ ScheduleResult make_schedule(const std::vector<LeagueTeam>& teams, const Schedul
     ScheduleResult result;
     const int n = static_cast<int>(teams.size());
     if (n < 2) {
-        result.error = "a schedule needs at least two teams in the league; it has " +
-                       std::to_string(n);
+        result.error =
+            "a schedule needs at least two teams in the league; it has " + std::to_string(n);
         return result;
     }
     const int weeks = rules.weeks > 0 ? rules.weeks : default_weeks(teams, rules.division_games);
@@ -250,9 +256,12 @@ ScheduleResult make_schedule(const std::vector<LeagueTeam>& teams, const Schedul
     }
     int most_division = 0;
     for (const LeagueTeam& t : teams) {
-        const int rivals = static_cast<int>(std::count_if(teams.begin(), teams.end(), [&](const LeagueTeam& o) {
-            return o.conference == t.conference && o.division == t.division;
-        })) - 1;
+        const int rivals = static_cast<int>(std::count_if(teams.begin(), teams.end(),
+                                                          [&](const LeagueTeam& o) {
+                                                              return o.conference == t.conference &&
+                                                                     o.division == t.division;
+                                                          })) -
+                           1;
         most_division = std::max(most_division, rivals * rules.division_games);
     }
     if (most_division > weeks) {
@@ -283,8 +292,11 @@ ScheduleResult make_schedule(const std::vector<LeagueTeam>& teams, const Schedul
         Week week;
         week.number = w + 1;
         for (const Pairing& p : pairings[static_cast<size_t>(w)])
-            week.games.push_back(
-                {teams[static_cast<size_t>(p.a)].tslot, teams[static_cast<size_t>(p.b)].tslot, {}, {}, false});
+            week.games.push_back({teams[static_cast<size_t>(p.a)].tslot,
+                                  teams[static_cast<size_t>(p.b)].tslot,
+                                  {},
+                                  {},
+                                  false});
         result.weeks.push_back(std::move(week));
     }
     return result;
@@ -303,13 +315,31 @@ std::vector<FileProblem> read_schedule(std::string_view text, int league,
     std::vector<InputRow> rows;
     std::vector<FileProblem> problems = read_input_rows(text, {"week", "home", "away"}, rows);
     if (!problems.empty()) return problems;
+    // An export of the disk's schedules: this league's rows of its latest season.
+    std::erase_if(rows, [&](const InputRow& row) {
+        const auto at = row.cells.find("league");
+        int number = 0;
+        return at != row.cells.end() && whole_number(at->second, 1, league_count, number) &&
+               number != league + 1;
+    });
+    int latest = 0;
+    for (const InputRow& row : rows)
+        if (const auto at = row.cells.find("season"); at != row.cells.end())
+            if (int n = 0; whole_number(at->second, 1, season_number_limit, n))
+                latest = std::max(latest, n);
+    std::erase_if(rows, [&](const InputRow& row) {
+        const auto at = row.cells.find("season");
+        int number = 0;
+        return at != row.cells.end() && whole_number(at->second, 1, season_number_limit, number) &&
+               number != latest;
+    });
     std::vector<Week> read;
     std::map<std::pair<int, int>, int> playing;  // (week, tslot) -> line
     for (const InputRow& row : rows) {
         int week = 0;
         if (!whole_number(row.cells.at("week"), 1, season_week_limit, week)) {
-            problems.push_back({row.line, "week", "'" + row.cells.at("week") +
-                                                      "' is no week number from 1 to 99"});
+            problems.push_back({row.line, "week",
+                                "'" + row.cells.at("week") + "' is no week number from 1 to 99"});
             continue;
         }
         int tslots[2] = {0, 0};
@@ -317,9 +347,11 @@ std::vector<FileProblem> read_schedule(std::string_view text, int league,
         for (int k = 0; k < 2; ++k) {
             std::string problem;
             tslots[k] = team_named(row.cells.at(names[k]), league, problem);
-            if (tslots[k] && std::none_of(teams.begin(), teams.end(),
-                                          [&](const LeagueTeam& t) { return t.tslot == tslots[k]; }))
-                problem = "no team '" + row.cells.at(names[k]) + "' in league " + std::to_string(league + 1);
+            if (tslots[k] && std::none_of(teams.begin(), teams.end(), [&](const LeagueTeam& t) {
+                    return t.tslot == tslots[k];
+                }))
+                problem = "no team '" + row.cells.at(names[k]) + "' in league " +
+                          std::to_string(league + 1);
             if (!problem.empty()) {
                 problems.push_back({row.line, names[k], problem});
                 tslots[k] = 0;
@@ -335,14 +367,15 @@ std::vector<FileProblem> read_schedule(std::string_view text, int league,
             const auto [at, fresh] = playing.emplace(std::make_pair(week, tslots[k]), row.line);
             if (!fresh) {
                 problems.push_back({row.line, names[k],
-                                    team_name(tslots[k]).display_name(29) + " plays twice in week " +
-                                        std::to_string(week) + " (line " + std::to_string(at->second) +
-                                        " too)"});
+                                    team_name(tslots[k]).display_name(29) +
+                                        " plays twice in week " + std::to_string(week) + " (line " +
+                                        std::to_string(at->second) + " too)"});
                 twice = true;
             }
         }
         if (twice) continue;
-        auto at = std::find_if(read.begin(), read.end(), [&](const Week& w) { return w.number == week; });
+        auto at =
+            std::find_if(read.begin(), read.end(), [&](const Week& w) { return w.number == week; });
         if (at == read.end()) {
             read.push_back({});
             read.back().number = week;
@@ -351,7 +384,8 @@ std::vector<FileProblem> read_schedule(std::string_view text, int league,
         at->games.push_back({tslots[0], tslots[1], {}, {}, false});
     }
     if (!problems.empty()) return problems;
-    std::sort(read.begin(), read.end(), [](const Week& a, const Week& b) { return a.number < b.number; });
+    std::sort(read.begin(), read.end(),
+              [](const Week& a, const Week& b) { return a.number < b.number; });
     weeks = std::move(read);
     return problems;
 }

@@ -265,7 +265,8 @@ std::string format_season(const SeasonFile& season) {
             for (const Week& w : s.weeks) {
                 add("week " + std::to_string(w.number));
                 for (const Game& g : w.games) {
-                    std::string line = "game " + std::to_string(g.home) + " " + std::to_string(g.away);
+                    std::string line =
+                        "game " + std::to_string(g.home) + " " + std::to_string(g.away);
                     if (g.played()) {
                         line += " " + std::to_string(*g.home_score) + " " +
                                 std::to_string(g.away_score.value_or(0));
@@ -302,8 +303,8 @@ SeasonError load_season_file(SeasonFile& season) {
                                                         : "the file cannot be read"};
     }
     if (bytes.size() > season_file_most_bytes) return {0, "the file is too large to be a season"};
-    return parse_season(
-        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), season);
+    return parse_season(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                        season);
 }
 
 std::string season_error_line(const SeasonError& error) {

@@ -89,7 +89,8 @@ std::vector<FileProblem> read_results(std::string_view text, std::vector<ResultR
         std::string problems_of[2];
         int tslots[2] = {0, 0};
         const char* names[2] = {"home", "away"};
-        for (int k = 0; k < 2; ++k) tslots[k] = team_named(in.cells.at(names[k]), -1, problems_of[k]);
+        for (int k = 0; k < 2; ++k)
+            tslots[k] = team_named(in.cells.at(names[k]), -1, problems_of[k]);
         for (int k = 0; k < 2; ++k) {
             const int other = tslots[1 - k];
             if (!other) continue;
@@ -120,12 +121,11 @@ std::vector<FileProblem> read_results(std::string_view text, std::vector<ResultR
         }
         if (sound) read.push_back(row);
     }
-    if (problems.empty()) rows = std::move(read);
+    rows = std::move(read);
     return problems;
 }
 
-std::vector<FileProblem> check_results(const SeasonFile& season,
-                                       const std::vector<ResultRow>& rows,
+std::vector<FileProblem> check_results(const SeasonFile& season, const std::vector<ResultRow>& rows,
                                        const ResultOptions& options) {
     std::vector<FileProblem> problems;
     std::map<std::pair<int, int>, int> playing;  // (week, tslot) -> line
@@ -137,7 +137,8 @@ std::vector<FileProblem> check_results(const SeasonFile& season,
         const std::optional<PlaceOfTeam> home = place_of(row.home);
         const std::optional<PlaceOfTeam> away = place_of(row.away);
         if (!home || !away) {
-            problems.push_back({row.line, home ? "away" : "home", "the team has no place in a league"});
+            problems.push_back(
+                {row.line, home ? "away" : "home", "the team has no place in a league"});
             continue;
         }
         const int league = home->league;
@@ -183,7 +184,8 @@ std::vector<FileProblem> check_results(const SeasonFile& season,
             }
         }
         bool twice = false;
-        for (const auto& [tslot, column] : {std::pair{row.home, "home"}, std::pair{row.away, "away"}}) {
+        for (const auto& [tslot, column] :
+             {std::pair{row.home, "home"}, std::pair{row.away, "away"}}) {
             const auto [at, fresh] = playing.emplace(std::make_pair(row.week, tslot), row.line);
             if (!fresh) {
                 problems.push_back({row.line, column,
@@ -245,7 +247,8 @@ std::vector<int> enter_results(SeasonFile& season, const std::vector<ResultRow>&
         for (const ResultRow* row : games) {
             Game* game = nullptr;
             for (Game& g : week->games)
-                if (!g.added && !g.played() && g.home == row->home && g.away == row->away) game = &g;
+                if (!g.added && !g.played() && g.home == row->home && g.away == row->away)
+                    game = &g;
             if (!game) {
                 week->games.push_back({row->home, row->away, {}, {}, true});
                 game = &week->games.back();
@@ -304,9 +307,9 @@ std::string undo_week(SeasonFile& season, int league, int number) {
     }
     for (const auto& [c, d] : divisions) {
         Division division = division_entry(league, c, d);
-        const auto before = std::find_if(week->before.begin(), week->before.end(), [&](const DivisionBefore& b) {
-            return b.conference == c && b.division == d;
-        });
+        const auto before = std::find_if(
+            week->before.begin(), week->before.end(),
+            [&](const DivisionBefore& b) { return b.conference == c && b.division == d; });
         // The places as they were, when they hold the same teams with the same totals:
         // then LEAGUE is back byte for byte. Otherwise (a later week, or hand edits since)
         // the standing key orders them.
@@ -340,7 +343,8 @@ std::string undo_week(SeasonFile& season, int league, int number) {
                     std::memcpy(places[p].data(), division.place(q).bytes(), team_place_size);
         }
         for (int p = 0; p < places_per_division; ++p)
-            std::memcpy(division.place(p).bytes(), places[static_cast<size_t>(p)].data(), team_place_size);
+            std::memcpy(division.place(p).bytes(), places[static_cast<size_t>(p)].data(),
+                        team_place_size);
     }
     std::erase_if(week->games, [](const Game& g) { return g.added; });
     for (Game& g : week->games) g.home_score = g.away_score = std::nullopt;

@@ -38,7 +38,8 @@ struct ResultOptions {
 // JSON (an array of objects with those keys, home_score and away_score): a team by its
 // tslot or its "City Nickname", an unknown one named with the nearest ("no team 'Bostn
 // Harpooners' in league 1; did you mean Boston Harpooners?"), a score a whole number
-// 0-255. The rows are only filled when there is no problem.
+// 0-255. `rows` holds the rows that have no problem, so that they can be checked further
+// and every problem of the file reported at once.
 std::vector<FileProblem> read_results(std::string_view text, std::vector<ResultRow>& rows);
 
 // Every problem of the rows against the league table and the season: teams of one league,

@@ -58,8 +58,8 @@ std::vector<DivisionStandings> league_standings(int league, const LeagueSeason* 
         for (int d = 0; d < divisions_per_conference; ++d) {
             const Division division = conference.division(d);
             if (!division.exists()) continue;
-            DivisionStandings standings{league, c, d, std::string(conference.name()),
-                                        std::string(division.name()), {}};
+            DivisionStandings standings{
+                league, c, d, std::string(conference.name()), std::string(division.name()), {}};
             const int teams = std::clamp(division.team_count(), 0, places_per_division);
             for (int p = 0; p < teams; ++p) {
                 const TeamPlace place = division.place(p);

@@ -133,8 +133,7 @@ bool whole_number(const std::string& text, int low, int high, int& out) {
     if (text.empty() || text.size() > 9) return false;
     int value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || text[0] == '-' ||
-        text[0] == '+')
+    if (ec != std::errc() || end != text.data() + text.size() || text[0] == '-' || text[0] == '+')
         return false;
     if (value < low || value > high) return false;
     out = value;
@@ -155,7 +154,8 @@ std::vector<FileProblem> read_input_rows(std::string_view text,
             document = nlohmann::json::parse(text);
         } catch (const nlohmann::json::parse_error& e) {
             const size_t at = std::min<size_t>(e.byte, text.size());
-            const int line = 1 + static_cast<int>(std::count(text.begin(), text.begin() + at, '\n'));
+            const int line =
+                1 + static_cast<int>(std::count(text.begin(), text.begin() + at, '\n'));
             return {{line, "", "not valid JSON"}};
         }
         if (!document.is_array()) return {{1, "", "JSON must be an array of objects, one a game"}};
@@ -205,7 +205,8 @@ std::vector<FileProblem> read_input_rows(std::string_view text,
     }
     for (InputRow& row : read)
         for (const std::string& c : columns)
-            if (row.cells.find(column_key(c)) == row.cells.end() || row.cells[column_key(c)].empty())
+            if (row.cells.find(column_key(c)) == row.cells.end() ||
+                row.cells[column_key(c)].empty())
                 problems.push_back({row.line, c, "empty"});
     std::sort(problems.begin(), problems.end(),
               [](const FileProblem& a, const FileProblem& b) { return a.line < b.line; });
