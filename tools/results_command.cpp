@@ -1,18 +1,10 @@
 // teamdisk-util results: a week's scores from a file into the season and the standings, or
 // a week taken back out.
-#include <algorithm>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "commands.h"
-#include "disk/journal.h"
-#include "disk/league_table.h"
-#include "disk/own_files.h"
-#include "disk/team_slots.h"
-#include "platform/program_end.h"
-#include "season/season_results.h"
 #include "season_common.h"
 
 namespace td::util {
@@ -27,68 +19,16 @@ struct ResultsOptions {
     std::vector<int> undo;  // league and week
 };
 
-void write_change(const char* operation, const SeasonFile& season) {
-    Journal journal(operation);
-    journal.keeps("LEAGUE").keeps(season_file_base);
-    journal.begin();
-    save_league_table();
-    save_season_file(season);
-    journal.commit();
-}
-
 int results(const ResultsOptions& o) {
-    std::string text;
-    if (o.undo.empty() && !read_text_file(o.file, text)) return 1;
-    std::string said;
-    const int status = with_disk_locked(o.directory, [&] {
-        return run_on_disk(o.directory, [&] {
-            load_league_table();
-            load_team_name_cache();
-            SeasonFile season;
-            load_season_or_refuse(season);
-            if (!o.undo.empty()) {
-                const int league = existing_league_or_refuse(o.undo[0]);
-                if (const std::string refusal = undo_week(season, league, o.undo[1]);
-                    !refusal.empty()) {
-                    std::fprintf(stderr, "teamdisk-util: %s; nothing was changed\n",
-                                 refusal.c_str());
-                    end_program(1);
-                }
-                write_change("undo week", season);
-                said = "week " + std::to_string(o.undo[1]) + " of league " +
-                       std::to_string(o.undo[0]) + " taken back out\n";
-                return;
-            }
-            std::vector<ResultRow> rows;
-            std::vector<FileProblem> problems = read_results(text, rows);
-            const std::vector<FileProblem> more =
-                check_results(season, rows, {.unscheduled = o.unscheduled});
-            problems.insert(problems.end(), more.begin(), more.end());
-            std::stable_sort(
-                problems.begin(), problems.end(),
-                [](const FileProblem& a, const FileProblem& b) { return a.line < b.line; });
-            for (const FileProblem& p : problems)
-                std::fprintf(stderr, "%s\n", problem_line(o.file, p).c_str());
-            if (!problems.empty()) {
-                std::fprintf(stderr, "teamdisk-util: nothing was written to %s\n",
-                             o.directory.c_str());
-                end_program(1);
-            }
-            if (rows.empty()) {
-                std::fprintf(stderr, "teamdisk-util: %s holds no game; nothing was changed\n",
-                             o.file.c_str());
-                end_program(1);
-            }
-            const std::vector<int> leagues = enter_results(season, rows);
-            if (!o.dry_run) write_change("results", season);
-            said = std::to_string(rows.size()) + (rows.size() == 1 ? " game" : " games") +
-                   (o.dry_run ? " would be entered; the standings would be:\n"
-                              : " entered; the standings now:\n");
-            for (const int league : leagues) said += standings_text(league, season);
-        });
-    });
-    if (status == 0) std::fputs(said.c_str(), stdout);
-    return status;
+    if (!o.undo.empty())
+        return run_season_change(o.directory,
+                                 [&] { return undo_results_week(o.undo[0] - 1, o.undo[1]); });
+    ResultsRequest request;
+    request.file_name = o.file;
+    request.dry_run = o.dry_run;
+    request.unscheduled = o.unscheduled;
+    if (!read_text_file(o.file, request.text)) return 1;
+    return run_season_change(o.directory, [&] { return enter_results_file(request); });
 }
 
 }  // namespace

@@ -1,16 +1,9 @@
 // teamdisk-util schedule: a season's schedule for the teams of a league, made by rule or
 // read from a file.
-#include <cstdio>
 #include <memory>
 #include <string>
 
 #include "commands.h"
-#include "disk/journal.h"
-#include "disk/league_table.h"
-#include "disk/own_files.h"
-#include "disk/team_slots.h"
-#include "platform/program_end.h"
-#include "season/schedule.h"
 #include "season_common.h"
 
 namespace td::util {
@@ -28,71 +21,17 @@ struct ScheduleOptions {
 };
 
 int schedule(const ScheduleOptions& o) {
-    std::string text;
-    if (!o.from.empty() && !read_text_file(o.from, text)) return 1;
-    std::string said;
-    const int status = with_disk_locked(o.directory, [&] {
-        return run_on_disk(o.directory, [&] {
-            load_league_table();
-            load_team_name_cache();
-            const int league = existing_league_or_refuse(o.league);
-            SeasonFile season;
-            load_season_or_refuse(season);
-            const LeagueSeason* had = season.find(league);
-            const Season* current = had ? had->current() : nullptr;
-            if (current && current->any_score()) {
-                std::fprintf(stderr,
-                             "teamdisk-util: league %d's season already has scores, so its "
-                             "schedule stays (teamdisk-util new-season starts the next one); "
-                             "nothing was changed\n",
-                             o.league);
-                end_program(1);
-            }
-            if (current && !current->weeks.empty() && !o.replace) {
-                std::fprintf(stderr,
-                             "teamdisk-util: league %d has a schedule already (--replace makes "
-                             "a new one); nothing was changed\n",
-                             o.league);
-                end_program(1);
-            }
-            const std::vector<LeagueTeam> teams = league_teams(league);
-            std::vector<Week> weeks;
-            if (!o.from.empty()) {
-                const std::vector<FileProblem> problems = read_schedule(text, league, teams, weeks);
-                for (const FileProblem& p : problems)
-                    std::fprintf(stderr, "%s\n", problem_line(o.from, p).c_str());
-                if (!problems.empty()) {
-                    std::fprintf(stderr, "teamdisk-util: nothing was written to %s\n",
-                                 o.directory.c_str());
-                    end_program(1);
-                }
-            } else {
-                const ScheduleResult made = make_schedule(
-                    teams, {.weeks = o.weeks, .division_games = o.division_games, .seed = o.seed});
-                if (!made.error.empty()) {
-                    std::fprintf(stderr,
-                                 "teamdisk-util: no schedule for league %d: %s; nothing was "
-                                 "changed\n",
-                                 o.league, made.error.c_str());
-                    end_program(1);
-                }
-                weeks = made.weeks;
-            }
-            season.league(league).current().weeks = weeks;
-            Journal journal("schedule");
-            journal.keeps(season_file_base);
-            journal.begin();
-            save_season_file(season);
-            journal.commit();
-            size_t games = 0;
-            for (const Week& w : weeks) games += w.games.size();
-            said = "schedule of " + std::to_string(weeks.size()) + " weeks and " +
-                   std::to_string(games) + " games for league " + std::to_string(o.league) + " (" +
-                   std::to_string(teams.size()) + " teams) written to " + season_file_name();
-        });
-    });
-    if (status == 0) std::printf("%s\n", said.c_str());
-    return status;
+    ScheduleRequest request;
+    request.league = o.league - 1;
+    request.rules = {.weeks = o.weeks, .division_games = o.division_games, .seed = o.seed};
+    request.replace = o.replace;
+    if (!o.from.empty()) {
+        std::string text;
+        if (!read_text_file(o.from, text)) return 1;
+        request.from_name = o.from;
+        request.from_text = std::move(text);
+    }
+    return run_season_change(o.directory, [&] { return schedule_league(request); });
 }
 
 }  // namespace

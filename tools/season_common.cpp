@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "commands.h"
 #include "disk/league_table.h"
 #include "disk/team_slots.h"
 #include "platform/program_end.h"
@@ -14,20 +15,21 @@ namespace td::util {
 void load_season_or_refuse(SeasonFile& season) {
     const SeasonError error = load_season_file(season);
     if (error.ok()) return;
-    std::fprintf(stderr, "teamdisk-util: %s; nothing was changed\n",
+    std::fprintf(stderr, "teamdisk-util: %s; nothing was written\n",
                  season_error_line(error).c_str());
     end_program(1);
 }
 
-int existing_league_or_refuse(int league_number) {
-    const int league = league_number - 1;
-    if (league < 0 || league >= league_count || !league_entry(league).exists()) {
-        std::fprintf(stderr,
-                     "teamdisk-util: there is no league %d on this disk; nothing was changed\n",
-                     league_number);
-        end_program(1);
-    }
-    return league;
+int run_season_change(const std::string& directory, const std::function<SeasonOutcome()>& change) {
+    SeasonOutcome out;
+    const int status = with_disk_locked(
+        directory, [&] { return run_on_disk(directory, [&] { out = change(); }); });
+    if (status != 0) return status;
+    for (const std::string& line : out.problems) std::fprintf(stderr, "%s\n", line.c_str());
+    if (!out.error.empty()) std::fprintf(stderr, "teamdisk-util: %s\n", out.error.c_str());
+    if (!out.done) return 1;
+    std::fputs(out.report.c_str(), stdout);
+    return 0;
 }
 
 bool read_text_file(const std::string& path, std::string& text) {
@@ -38,32 +40,6 @@ bool read_text_file(const std::string& path, std::string& text) {
     }
     text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return true;
-}
-
-std::string standings_text(int league, const SeasonFile& season) {
-    std::string out;
-    char line[200];
-    for (const DivisionStandings& d : league_standings(league, season.find(league))) {
-        std::snprintf(line, sizeof line, "League %d, %s, %s\n", league + 1,
-                      d.conference_name.c_str(), d.division_name.c_str());
-        out += line;
-        std::snprintf(line, sizeof line,
-                      "  %-29s %2s %2s %2s %5s %4s %4s %5s %4s %-8s %-8s %-8s %-8s %-8s\n", "Team",
-                      "W", "L", "T", "PCT", "PF", "PA", "DIFF", "STRK", "LAST 5", "DIV", "CONF",
-                      "HOME", "AWAY");
-        out += line;
-        for (const StandingRow& r : d.rows) {
-            std::snprintf(line, sizeof line,
-                          "  %-29s %2d %2d %2d %5s %4d %4d %+5d %4s %-8s %-8s %-8s %-8s %-8s\n",
-                          r.name.c_str(), r.won, r.lost, r.tied, pct_text(r.pct).c_str(),
-                          r.points_for, r.points_against, r.difference(), r.streak.c_str(),
-                          r.last_five.text().c_str(), r.division.text().c_str(),
-                          r.conference.text().c_str(), r.home.text().c_str(),
-                          r.away.text().c_str());
-            out += line;
-        }
-    }
-    return out;
 }
 
 ExportTable schedule_table(const SeasonFile& season) {
