@@ -32,7 +32,15 @@ public:
           left_(static_cast<size_t>(n_ * n_), 0),
           met_(static_cast<size_t>(n_ * n_), 0),
           division_left_(static_cast<size_t>(n_), 0),
-          byes_(static_cast<size_t>(n_), 0) {
+          byes_(static_cast<size_t>(n_), 0),
+          own_unmet_(static_cast<size_t>(n_), 0),
+          any_unmet_(static_cast<size_t>(n_), 0) {
+        for (int i = 0; i < n_; ++i)
+            for (int j = 0; j < n_; ++j)
+                if (i != j && !same_division(i, j)) {
+                    ++any_unmet_[static_cast<size_t>(i)];
+                    if (same_conference(i, j)) ++own_unmet_[static_cast<size_t>(i)];
+                }
         for (int i = 0; i < n_; ++i)
             for (int j = 0; j < n_; ++j)
                 if (i != j && same_division(i, j)) {
@@ -42,6 +50,10 @@ public:
     }
     // False when this try ran into a week it could not fill.
     bool run(std::vector<std::vector<Pairing>>& weeks);
+    // The teams that met a team outside their division out of turn: one a second time
+    // while a team of the league was unmet (counting most), or one of the other conference
+    // while one of their own was unmet. 0 for a schedule that keeps the turn for every team.
+    int out_of_turn() const;
 
 private:
     bool same_division(int i, int j) const {
@@ -64,6 +76,9 @@ private:
     std::vector<int> met_;   // games placed, by pair
     std::vector<int> division_left_;
     std::vector<int> byes_;
+    std::vector<int> own_unmet_, any_unmet_;  // teams outside the division not met yet
+    long cost(int i, int j) const;
+    void meet(int i, int j);
 };
 
 bool Maker::run(std::vector<std::vector<Pairing>>& weeks) {
@@ -73,6 +88,51 @@ bool Maker::run(std::vector<std::vector<Pairing>>& weeks) {
         if (!week(weeks_ - w, weeks.back())) return false;
     }
     return std::all_of(division_left_.begin(), division_left_.end(), [](int v) { return v == 0; });
+}
+
+// What a game outside the division costs the turn of its two teams: nothing for a first
+// meeting in the conference; a first meeting across conferences while a team has one of
+// its own conference unmet; a second meeting while a team has anyone unmet.
+long Maker::cost(int i, int j) const {
+    const int met = met_[static_cast<size_t>(i * n_ + j)];
+    long c = 0;
+    if (met > 0) {
+        c = 10L * met;
+        for (const int t : {i, j})
+            if (any_unmet_[static_cast<size_t>(t)] > 0) c += 100000;
+    } else if (!same_conference(i, j)) {
+        for (const int t : {i, j})
+            if (own_unmet_[static_cast<size_t>(t)] > 0) c += 1000;
+    }
+    return c;
+}
+
+void Maker::meet(int i, int j) {
+    if (met_[static_cast<size_t>(i * n_ + j)]++ == 0 && !same_division(i, j)) {
+        --any_unmet_[static_cast<size_t>(i)];
+        if (same_conference(i, j)) --own_unmet_[static_cast<size_t>(i)];
+    }
+}
+
+int Maker::out_of_turn() const {
+    int faults = 0;
+    for (int i = 0; i < n_; ++i) {
+        bool own_unmet = false, any_unmet = false, other_met = false, repeated = false;
+        for (int j = 0; j < n_; ++j) {
+            if (j == i || same_division(i, j)) continue;
+            const int met = met_[static_cast<size_t>(i * n_ + j)];
+            if (met == 0) {
+                any_unmet = true;
+                if (same_conference(i, j)) own_unmet = true;
+            }
+            if (met > 0 && !same_conference(i, j)) other_met = true;
+            if (met > 1) repeated = true;
+        }
+        // A second meeting before the league is met weighs most.
+        if (any_unmet && repeated) faults += 1000;
+        if (own_unmet && other_met) ++faults;
+    }
+    return faults;
 }
 
 bool Maker::week(int weeks_left, std::vector<Pairing>& games) {
@@ -117,8 +177,8 @@ bool Maker::week(int weeks_left, std::vector<Pairing>& games) {
             } else {
                 if (slack(i) <= 0) continue;  // must play a division game this week
                 if (slack(j) <= 0) continue;  // would take a rival's last chance from it
-                score = 1000000L * (slack(i) + 3) + 100000L * at(met_, i, j) +
-                        (same_conference(i, j) ? 0 : 50000L) + noise[static_cast<size_t>(j)] % 1000;
+                score = 1000000L * (slack(i) + 3) + 1000L * cost(i, j) +
+                        noise[static_cast<size_t>(j)] % 1000;
             }
             if (best < 0 || score < best_score) {
                 best = j;
@@ -134,9 +194,35 @@ bool Maker::week(int weeks_left, std::vector<Pairing>& games) {
             --division_left_[static_cast<size_t>(i)];
             --division_left_[static_cast<size_t>(best)];
         }
-        ++at(met_, i, best);
-        ++at(met_, best, i);
         games.push_back({i, best, division});
+    }
+    // Two games outside the divisions trade opponents while that serves the teams' turns
+    // better, never making a division game of one.
+    for (int pass = 0; pass < 20; ++pass) {
+        bool better = false;
+        for (size_t p = 0; p < games.size(); ++p) {
+            for (size_t q = p + 1; q < games.size(); ++q) {
+                Pairing& g = games[p];
+                Pairing& h = games[q];
+                if (g.division || h.division) continue;
+                const long now = cost(g.a, g.b) + cost(h.a, h.b);
+                for (const bool cross : {false, true}) {
+                    const int x = g.a, y = cross ? h.b : h.a, u = g.b, v = cross ? h.a : h.b;
+                    if (same_division(x, y) || same_division(u, v)) continue;
+                    if (cost(x, y) + cost(u, v) < now) {
+                        g = {x, y, false};
+                        h = {u, v, false};
+                        better = true;
+                        break;
+                    }
+                }
+            }
+        }
+        if (!better) break;
+    }
+    for (const Pairing& g : games) {
+        meet(g.a, g.b);
+        meet(g.b, g.a);
     }
     return true;
 }
@@ -271,11 +357,20 @@ ScheduleResult make_schedule(const std::vector<LeagueTeam>& teams, const Schedul
                        " weeks asked";
         return result;
     }
-    std::vector<std::vector<Pairing>> pairings;
+    // Tries until one keeps every team's turn outside its division (conference first, then
+    // the league, then again), else the one that comes nearest.
+    std::vector<std::vector<Pairing>> pairings, tried;
     bool made = false;
-    for (int attempt = 0; attempt < schedule_tries && !made; ++attempt) {
+    int best = 0;
+    for (int attempt = 0; attempt < schedule_tries && !(made && best == 0); ++attempt) {
         Maker maker(teams, rules, weeks, attempt);
-        made = maker.run(pairings);
+        if (!maker.run(tried)) continue;
+        const int faults = maker.out_of_turn();
+        if (!made || faults < best) {
+            pairings = tried;
+            best = faults;
+            made = true;
+        }
     }
     if (!made) {
         result.error = "no schedule of " + std::to_string(weeks) +
