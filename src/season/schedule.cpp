@@ -292,25 +292,31 @@ void choose_home(std::vector<std::vector<Pairing>>& weeks, int n, SeededRandom& 
     }
 }
 
+// The weeks a division's own games take: with an odd count one of its teams sits each
+// round out, so a round takes a week more.
+int division_weeks(int size, int division_games) {
+    if (size < 2) return 0;
+    return division_games * (size % 2 == 0 ? size - 1 : size);
+}
+
+int division_size(const std::vector<LeagueTeam>& teams, const LeagueTeam& t) {
+    return static_cast<int>(std::count_if(teams.begin(), teams.end(), [&](const LeagueTeam& o) {
+        return o.conference == t.conference && o.division == t.division;
+    }));
+}
+
 int default_weeks(const std::vector<LeagueTeam>& teams, int division_games) {
     const int n = static_cast<int>(teams.size());
-    int largest = 0, divisions = 0;
-    std::vector<std::pair<int, int>> seen;
+    int weeks = 1;
+    bool one_division = true;
     for (const LeagueTeam& t : teams) {
-        const auto key = std::make_pair(t.conference, t.division);
-        if (std::find(seen.begin(), seen.end(), key) != seen.end()) continue;
-        seen.push_back(key);
-        ++divisions;
-        const int size =
-            static_cast<int>(std::count_if(teams.begin(), teams.end(), [&](const LeagueTeam& o) {
-                return o.conference == t.conference && o.division == t.division;
-            }));
-        largest = std::max(largest, size);
+        weeks = std::max(weeks, division_weeks(division_size(teams, t), division_games));
+        if (t.conference != teams[0].conference || t.division != teams[0].division)
+            one_division = false;
     }
-    int weeks = division_games * (largest - 1);
-    // One division alone of an odd count: a team sits out each round.
-    if (divisions == 1) return std::max(1, largest % 2 == 1 ? division_games * largest : weeks);
-    return std::max({1, weeks, std::min(17, n % 2 == 0 ? n - 1 : n)});
+    // A league of one division plays only its rivals.
+    if (one_division) return weeks;
+    return std::max(weeks, std::min(17, n % 2 == 0 ? n - 1 : n));
 }
 
 }  // namespace
@@ -340,22 +346,17 @@ ScheduleResult make_schedule(const std::vector<LeagueTeam>& teams, const Schedul
         result.error = "a season has at most 99 weeks; " + std::to_string(weeks) + " were asked";
         return result;
     }
-    int most_division = 0;
     for (const LeagueTeam& t : teams) {
-        const int rivals = static_cast<int>(std::count_if(teams.begin(), teams.end(),
-                                                          [&](const LeagueTeam& o) {
-                                                              return o.conference == t.conference &&
-                                                                     o.division == t.division;
-                                                          })) -
-                           1;
-        most_division = std::max(most_division, rivals * rules.division_games);
-    }
-    if (most_division > weeks) {
-        result.error = "its largest division needs " + std::to_string(most_division) +
-                       " weeks for " + std::to_string(rules.division_games) +
-                       " games against each rival, more than the " + std::to_string(weeks) +
-                       " weeks asked";
-        return result;
+        const int size = division_size(teams, t);
+        const int needed = division_weeks(size, rules.division_games);
+        if (needed > weeks) {
+            result.error = "a division of " + std::to_string(size) + " teams needs " +
+                           std::to_string(needed) + " weeks for " +
+                           std::to_string(rules.division_games) +
+                           " games between each two of its teams, more than the " +
+                           std::to_string(weeks) + " weeks asked";
+            return result;
+        }
     }
     // Tries until one keeps every team's turn outside its division (conference first, then
     // the league, then again), else the one that comes nearest.

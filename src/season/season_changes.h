@@ -30,16 +30,16 @@ struct SeasonOutcome {
 
 struct ScheduleRequest {
     int league = 0;  // 0-based
-    ScheduleRules rules;
+    ScheduleRules rules{};
     bool replace = false;  // a schedule without scores may be replaced
     // A schedule made elsewhere instead of by the rules: its name for the problems, its text.
-    std::optional<std::string> from_name, from_text;
+    std::optional<std::string> from_name{}, from_text{};
 };
 // The league's current season gets the schedule (SEASON.NNN).
 SeasonOutcome schedule_league(const ScheduleRequest& request);
 
 struct ResultsRequest {
-    std::string file_name, text;
+    std::string file_name{}, text{};
     bool dry_run = false;
     bool unscheduled = false;
 };
@@ -50,8 +50,8 @@ SeasonOutcome enter_results_file(const ResultsRequest& request);
 SeasonOutcome undo_results_week(int league, int week);
 
 struct NewSeasonRequest {
-    int league = 0;           // 0-based
-    std::optional<int> year;  // every team's year; else each one on
+    int league = 0;             // 0-based
+    std::optional<int> year{};  // every team's year; else each one on
     bool dry_run = false;
 };
 // The league's places back to 0-0-0, its teams' years on (TEAMS), its season kept as

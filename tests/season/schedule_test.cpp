@@ -169,7 +169,8 @@ TEST(Schedule, SaysWhyItCannotMakeOne) {
     } cases[] = {
         {{1}, {}, "at least two teams"},
         {{}, {}, "at least two teams"},
-        {{8}, {.weeks = 10, .division_games = 2}, "needs 14 weeks"},
+        {{8}, {.weeks = 10, .division_games = 2}, "a division of 8 teams needs 14 weeks"},
+        {{3, 3}, {.weeks = 5, .division_games = 2}, "a division of 3 teams needs 6 weeks"},
         {{8, 8}, {.weeks = 100}, "at most 99 weeks"},
         {{4}, {.weeks = 17, .division_games = 2}, "too unequal"},
         {{6, 1}, {.weeks = 17, .division_games = 2}, "too unequal"},
