@@ -16,6 +16,8 @@ namespace {
 // Fresh tries of a whole schedule before a league is judged one that cannot have one:
 // each takes a few microseconds for a full league.
 constexpr int schedule_tries = 200;
+// Of the tries that make a schedule, how many are weighed against each other.
+constexpr int schedule_choices = 2;
 
 struct Pairing {
     int a, b;  // team indexes
@@ -185,7 +187,7 @@ bool Maker::week(int weeks_left, std::vector<Pairing>& games) {
                 best_score = score;
             }
         }
-        if (best < 0) return false;
+        if (best < 0) continue;  // left for the repair below
         busy[static_cast<size_t>(i)] = busy[static_cast<size_t>(best)] = true;
         const bool division = same_division(i, best);
         if (division) {
@@ -196,15 +198,43 @@ bool Maker::week(int weeks_left, std::vector<Pairing>& games) {
         }
         games.push_back({i, best, division});
     }
+    // Two teams left without a game that may not meet (rivals who have met their K
+    // times) take the places of the two teams of a game outside the divisions.
+    std::vector<int> idle;
+    for (int i = 0; i < n_; ++i)
+        if (!busy[static_cast<size_t>(i)]) idle.push_back(i);
+    while (idle.size() >= 2) {
+        const int u = idle[idle.size() - 1], v = idle[idle.size() - 2];
+        if (slack(u) <= 0 || slack(v) <= 0) return false;
+        bool placed = false;
+        for (size_t k = 0; k < games.size() && !placed; ++k) {
+            if (games[k].division) continue;
+            for (const bool cross : {false, true}) {
+                const int x = cross ? games[k].b : games[k].a, y = cross ? games[k].a : games[k].b;
+                if (same_division(u, x) || same_division(v, y)) continue;
+                games[k] = {u, x, false};
+                games.push_back({v, y, false});
+                placed = true;
+                break;
+            }
+        }
+        if (!placed) return false;
+        idle.pop_back();
+        idle.pop_back();
+    }
     // Two games outside the divisions trade opponents while that serves the teams' turns
     // better, never making a division game of one.
     for (int pass = 0; pass < 20; ++pass) {
         bool better = false;
         for (size_t p = 0; p < games.size(); ++p) {
-            for (size_t q = p + 1; q < games.size(); ++q) {
+            if (games[p].division) continue;
+            const long first = cost(games[p].a, games[p].b);
+            // Only a game that costs something gains by a trade.
+            if (first == 0) continue;
+            for (size_t q = 0; q < games.size(); ++q) {
                 Pairing& g = games[p];
                 Pairing& h = games[q];
-                if (g.division || h.division) continue;
+                if (q == p || h.division) continue;
                 const long now = cost(g.a, g.b) + cost(h.a, h.b);
                 for (const bool cross : {false, true}) {
                     const int x = g.a, y = cross ? h.b : h.a, u = g.b, v = cross ? h.a : h.b;
@@ -362,10 +392,14 @@ ScheduleResult make_schedule(const std::vector<LeagueTeam>& teams, const Schedul
     // the league, then again), else the one that comes nearest.
     std::vector<std::vector<Pairing>> pairings, tried;
     bool made = false;
-    int best = 0;
+    int best = 0, made_count = 0;
     for (int attempt = 0; attempt < schedule_tries && !(made && best == 0); ++attempt) {
+        // A few whole schedules are enough to choose from: the turn is a preference, and
+        // its last faults are seldom worth the time of many more.
+        if (made_count == schedule_choices && best < 1000) break;
         Maker maker(teams, rules, weeks, attempt);
         if (!maker.run(tried)) continue;
+        ++made_count;
         const int faults = maker.out_of_turn();
         if (!made || faults < best) {
             pairings = tried;
