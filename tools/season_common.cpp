@@ -9,6 +9,7 @@
 #include "disk/team_slots.h"
 #include "platform/program_end.h"
 #include "season/standings.h"
+#include "season/table_input.h"
 
 namespace td::util {
 
@@ -51,9 +52,8 @@ ExportTable schedule_table(const SeasonFile& season) {
         for (const Season& s : l.seasons)
             for (const Week& w : s.weeks)
                 for (const Game& g : w.games)
-                    table.rows.push_back({l.league + 1, s.number, w.number,
-                                          team_name(g.home).display_name(29),
-                                          team_name(g.away).display_name(29),
+                    table.rows.push_back({l.league + 1, s.number, w.number, team_text(g.home),
+                                          team_text(g.away),
                                           g.played() ? json(*g.home_score) : json(nullptr),
                                           g.played() ? json(*g.away_score) : json(nullptr), g.added,
                                           g.home, g.away});

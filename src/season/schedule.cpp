@@ -497,8 +497,8 @@ std::vector<FileProblem> read_schedule(std::string_view text, int league,
             const auto [at, fresh] = playing.emplace(std::make_pair(week, tslots[k]), row.line);
             if (!fresh) {
                 problems.push_back({row.line, names[k],
-                                    team_name(tslots[k]).display_name(29) +
-                                        " plays twice in week " + std::to_string(week) + " (line " +
+                                    team_text(tslots[k]) + " plays twice in week " +
+                                        std::to_string(week) + " (line " +
                                         std::to_string(at->second) + " too)"});
                 twice = true;
             }

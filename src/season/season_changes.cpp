@@ -9,8 +9,10 @@
 #include "disk/own_files.h"
 #include "disk/team_slots.h"
 #include "platform/bytes.h"
+#include "platform/cp437.h"
 #include "season/season_results.h"
 #include "season/standings.h"
+#include "season/table_input.h"
 
 namespace td {
 
@@ -64,9 +66,9 @@ std::string standings_text(int league, const SeasonFile& season) {
         for (const StandingRow& r : d.rows) {
             std::snprintf(line, sizeof line,
                           "  %-29s %2d %2d %2d %5s %4d %4d %+5d %4s %-7s %-7s %-7s %-7s %s\n",
-                          r.name.c_str(), r.won, r.lost, r.tied, pct_text(r.pct).c_str(),
-                          r.points_for, r.points_against, r.difference(), r.streak.c_str(),
-                          r.last_five.text().c_str(), r.division.text().c_str(),
+                          cp437_text_to_utf8(r.name).c_str(), r.won, r.lost, r.tied,
+                          pct_text(r.pct).c_str(), r.points_for, r.points_against, r.difference(),
+                          r.streak.c_str(), r.last_five.text().c_str(), r.division.text().c_str(),
                           r.conference.text().c_str(), r.home.text().c_str(),
                           r.away.text().c_str());
             out += line;
@@ -193,8 +195,7 @@ SeasonOutcome start_new_season(const NewSeasonRequest& request) {
                                " (teamdisk-util check tells more); nothing was changed");
             const int year = request.year ? *request.year : static_cast<int16_t>(le16(bytes)) + 1;
             if (year < 0 || year > 9999)
-                return refused(team_name(t).display_name(29) + " would have the year " +
-                               std::to_string(year) +
+                return refused(team_text(t) + " would have the year " + std::to_string(year) +
                                ", past the team editor's four digits; nothing was changed");
             years.emplace_back(t, year);
         }

@@ -21,10 +21,6 @@ std::optional<PlaceOfTeam> place_of(int tslot) {
     return std::nullopt;
 }
 
-std::string team_text(int tslot) {
-    return team_name(tslot).display_name(29);
-}
-
 const Game* scheduled_game(const Week* week, int a, int b) {
     if (!week) return nullptr;
     for (const Game& g : week->games)

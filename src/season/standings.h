@@ -33,7 +33,7 @@ struct WonLost {
 struct StandingRow {
     int place = 0;  // 0-based place in the division
     int tslot = 0;
-    std::string name;                 // "City Nickname"
+    std::string name;                 // "City Nickname" in code page 437, as the screens show it
     int won = 0, lost = 0, tied = 0;  // from the team's place
     int pct = 0;  // winning percentage in thousandths, a tie half a win; 0 with no games
     int points_for = 0, points_against = 0;

@@ -7,6 +7,7 @@
 
 #include "disk/league_table.h"
 #include "disk/team_slots.h"
+#include "platform/cp437.h"
 
 namespace td {
 
@@ -146,6 +147,8 @@ std::vector<FileProblem> read_input_rows(std::string_view text,
     rows.clear();
     std::vector<FileProblem> problems;
     std::vector<InputRow> read;
+    // A spreadsheet's UTF-8 mark before the header is no part of it.
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     size_t first = 0;
     while (first < text.size() && std::isspace(static_cast<unsigned char>(text[first]))) ++first;
     if (first < text.size() && (text[first] == '[' || text[first] == '{')) {
@@ -214,6 +217,10 @@ std::vector<FileProblem> read_input_rows(std::string_view text,
     return problems;
 }
 
+std::string team_text(int tslot) {
+    return cp437_text_to_utf8(team_name(tslot).display_name(29));
+}
+
 int team_named(const std::string& text, int league, std::string& problem) {
     problem.clear();
     const std::string where =
@@ -237,7 +244,7 @@ int team_named(const std::string& text, int league, std::string& problem) {
     std::vector<int> found;
     for (const PlaceOfTeam& p : places) {
         const int t = p.standing.tslot();
-        if (lower(team_name(t).display_name(29)) == wanted &&
+        if (lower(team_text(t)) == wanted &&
             std::find(found.begin(), found.end(), t) == found.end())
             found.push_back(t);
     }
@@ -250,7 +257,7 @@ int team_named(const std::string& text, int league, std::string& problem) {
     size_t best = SIZE_MAX;
     std::string nearest;
     for (const PlaceOfTeam& p : places) {
-        const std::string name = team_name(p.standing.tslot()).display_name(29);
+        const std::string name = team_text(p.standing.tslot());
         const size_t d = edit_distance(wanted, lower(name));
         if (d < best) {
             best = d;

@@ -27,6 +27,10 @@ std::vector<FileProblem> read_input_rows(std::string_view text,
 // A whole number within the range, as a file gives it (no sign, no blanks around).
 bool whole_number(const std::string& text, int low, int high, int& out);
 
+// "City Nickname" of the tslot as a file or a message shows it: UTF-8 (the disk holds code
+// page 437).
+std::string team_text(int tslot);
+
 // The placed team a cell names, among the teams of one league (league >= 0) or of every
 // league (-1); 0 with `problem` set when there is none or the name is not one team's.
 int team_named(const std::string& text, int league, std::string& problem);

@@ -171,6 +171,22 @@ TEST(SeasonResults, EveryBadFileIsReportedByLineAndChangesNothing) {
     }
 }
 
+TEST(SeasonResults, ASpreadsheetsFileWithItsMarkAndNamesOutsideAsciiIsRead) {
+    Session s;
+    test::DiskBuilder b;
+    b.league(1, "Alpha").conference(1, 1, "East").division(1, 1, 1, "North");
+    b.team(1, 1, 1, "Montr\x82" "al", "Ours");  // code page 437 on the disk
+    b.team(1, 1, 1, "Bb", "Bees");
+    b.write(s);
+    ASSERT_TRUE(schedule_league({.league = 0, .rules = {.weeks = 2}}).done);
+    const SeasonOutcome out = results(
+        "\xEF\xBB\xBFWeek,Home,Away,Home Score,Away Score\r\n"
+        "1,Bb Bees,montr\xC3\xA9" "al ours,3,7\r\n");
+    EXPECT_EQ(out.problems, std::vector<std::string>{}) << out.error;
+    ASSERT_TRUE(out.done) << out.error;
+    EXPECT_NE(out.report.find("Montr\xC3\xA9" "al Ours"), std::string::npos) << out.report;
+}
+
 TEST(SeasonResults, ADryRunShowsTheStandingsAndWritesNothing) {
     Session s;
     schedule(s);
