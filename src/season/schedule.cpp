@@ -161,6 +161,12 @@ bool Maker::week(int weeks_left, std::vector<Pairing>& games) {
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(), [&](int a, int b) {
         if (slack(a) != slack(b)) return slack(a) < slack(b);
+        // Then the teams with the fewest of their own conference left to meet, whose
+        // choice is the narrowest.
+        const int own_a = own_unmet_[static_cast<size_t>(a)],
+                  own_b = own_unmet_[static_cast<size_t>(b)];
+        if ((own_a > 0) != (own_b > 0)) return own_a > 0;
+        if (own_a != own_b) return own_a < own_b;
         return noise[static_cast<size_t>(a)] < noise[static_cast<size_t>(b)];
     });
     for (const int i : order) {
