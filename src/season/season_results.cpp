@@ -220,7 +220,7 @@ std::vector<int> enter_results(SeasonFile& season, const std::vector<ResultRow>&
     for (const ResultRow& row : rows) weeks[{league_of(row.home), row.week}].push_back(&row);
     std::vector<int> leagues;
     for (const auto& [key, games] : weeks) {
-        const auto [league, number] = key;
+        const int league = key.first, number = key.second;
         if (league < 0) continue;
         if (std::find(leagues.begin(), leagues.end(), league) == leagues.end())
             leagues.push_back(league);
@@ -301,7 +301,8 @@ std::string undo_week(SeasonFile& season, int league, int number) {
         place.set_tied(place.tied() - b.tied);
         divisions.insert({p->conference, p->division});
     }
-    for (const auto& [c, d] : divisions) {
+    for (const auto& where : divisions) {
+        const int c = where.first, d = where.second;
         Division division = division_entry(league, c, d);
         const auto before = std::find_if(
             week->before.begin(), week->before.end(),

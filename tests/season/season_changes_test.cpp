@@ -89,6 +89,38 @@ TEST(SeasonResults, AWeekEnteredAndTakenBackOutGivesBothFilesBackByteForByte) {
     EXPECT_EQ(test::differences(directory_bytes(s.dir()), before), "");
 }
 
+TEST(SeasonResults, AnEarlierWeekTakenOutLeavesTheLaterOnesTotalsInStandingOrder) {
+    Session s;
+    schedule(s);
+    ASSERT_TRUE(results(week1).done);
+    ASSERT_TRUE(
+        results("week,home,away,home score,away score\n2,2,3,0,9\n2,4,5,1,0\n2,6,1,0,5\n").done);
+    ASSERT_TRUE(undo_results_week(0, 1).done);
+    load_league_table();
+    // North by the standing key: Bees 98-1 (lost week 2; 1087), Ants 2-0 (1-0 before, won
+    // week 2; 1002), Cats 1-2 (won week 2; 334).
+    const Division north = division_entry(0, 0, 0);
+    EXPECT_EQ(north.place(0).tslot(), 2);
+    EXPECT_EQ(north.place(0).won(), 98);
+    EXPECT_EQ(north.place(0).lost(), 1);
+    EXPECT_EQ(north.place(1).tslot(), 1);
+    EXPECT_EQ(north.place(1).won(), 2);
+    EXPECT_EQ(north.place(1).lost(), 0);
+    EXPECT_EQ(north.place(2).tslot(), 3);
+    EXPECT_EQ(north.place(2).won(), 1);
+    EXPECT_EQ(north.place(2).tied(), 0);
+
+    // Totals lowered by hand below what a week gave: refused, nothing changed.
+    std::vector<uint8_t> league = s.file("LEAGUE");
+    league[test::place_at(1, 1, 2, 1) + 2] = 0;  // the Dogs lose their win of week 2
+    s.write_file("LEAGUE", league);
+    const test::Disk before = directory_bytes(s.dir());
+    const SeasonOutcome refused = undo_results_week(0, 2);
+    EXPECT_FALSE(refused.done);
+    EXPECT_NE(refused.error.find("changed by hand since?"), std::string::npos) << refused.error;
+    EXPECT_EQ(test::differences(directory_bytes(s.dir()), before), "");
+}
+
 TEST(SeasonResults, AnUnscheduledGameIsAddedAndTakenBackWithItsWeek) {
     Session s;
     schedule(s);
@@ -175,16 +207,23 @@ TEST(SeasonResults, ASpreadsheetsFileWithItsMarkAndNamesOutsideAsciiIsRead) {
     Session s;
     test::DiskBuilder b;
     b.league(1, "Alpha").conference(1, 1, "East").division(1, 1, 1, "North");
-    b.team(1, 1, 1, "Montr\x82" "al", "Ours");  // code page 437 on the disk
+    b.team(1, 1, 1,
+           "Montr\x82"
+           "al",
+           "Ours");  // code page 437 on the disk
     b.team(1, 1, 1, "Bb", "Bees");
     b.write(s);
     ASSERT_TRUE(schedule_league({.league = 0, .rules = {.weeks = 2}}).done);
     const SeasonOutcome out = results(
         "\xEF\xBB\xBFWeek,Home,Away,Home Score,Away Score\r\n"
-        "1,Bb Bees,montr\xC3\xA9" "al ours,3,7\r\n");
+        "1,Bb Bees,montr\xC3\xA9"
+        "al ours,3,7\r\n");
     EXPECT_EQ(out.problems, std::vector<std::string>{}) << out.error;
     ASSERT_TRUE(out.done) << out.error;
-    EXPECT_NE(out.report.find("Montr\xC3\xA9" "al Ours"), std::string::npos) << out.report;
+    EXPECT_NE(out.report.find("Montr\xC3\xA9"
+                              "al Ours"),
+              std::string::npos)
+        << out.report;
 }
 
 TEST(SeasonResults, ADryRunShowsTheStandingsAndWritesNothing) {
