@@ -448,22 +448,22 @@ std::vector<FileProblem> read_schedule(std::string_view text, int league,
                                        const std::vector<LeagueTeam>& teams,
                                        std::vector<Week>& weeks) {
     weeks.clear();
-    std::vector<InputRow> rows;
+    std::vector<TableRow> rows;
     std::vector<FileProblem> problems = read_input_rows(text, {"week", "home", "away"}, rows);
     if (!problems.empty()) return problems;
     // An export of the disk's schedules: this league's rows of its latest season.
-    std::erase_if(rows, [&](const InputRow& row) {
+    std::erase_if(rows, [&](const TableRow& row) {
         const auto at = row.cells.find("league");
         int number = 0;
         return at != row.cells.end() && whole_number(at->second, 1, league_count, number) &&
                number != league + 1;
     });
     int latest = 0;
-    for (const InputRow& row : rows)
+    for (const TableRow& row : rows)
         if (const auto at = row.cells.find("season"); at != row.cells.end())
             if (int n = 0; whole_number(at->second, 1, season_number_limit, n))
                 latest = std::max(latest, n);
-    std::erase_if(rows, [&](const InputRow& row) {
+    std::erase_if(rows, [&](const TableRow& row) {
         const auto at = row.cells.find("season");
         int number = 0;
         return at != row.cells.end() && whole_number(at->second, 1, season_number_limit, number) &&
@@ -471,7 +471,7 @@ std::vector<FileProblem> read_schedule(std::string_view text, int league,
     });
     std::vector<Week> read;
     std::map<std::pair<int, int>, int> playing;  // (week, tslot) -> line
-    for (const InputRow& row : rows) {
+    for (const TableRow& row : rows) {
         int week = 0;
         if (!whole_number(row.cells.at("week"), 1, season_week_limit, week)) {
             problems.push_back({row.line, "week",

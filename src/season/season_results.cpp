@@ -67,12 +67,12 @@ int league_of(int tslot) {
 
 std::vector<FileProblem> read_results(std::string_view text, std::vector<ResultRow>& rows) {
     rows.clear();
-    std::vector<InputRow> input;
+    std::vector<TableRow> input;
     const std::vector<std::string> columns = {"week", "home", "away", "home score", "away score"};
     std::vector<FileProblem> problems = read_input_rows(text, columns, input);
     if (!problems.empty()) return problems;
     std::vector<ResultRow> read;
-    for (const InputRow& in : input) {
+    for (const TableRow& in : input) {
         ResultRow row;
         row.line = in.line;
         bool sound = true;

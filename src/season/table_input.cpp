@@ -143,10 +143,10 @@ bool whole_number(const std::string& text, int low, int high, int& out) {
 
 std::vector<FileProblem> read_input_rows(std::string_view text,
                                          const std::vector<std::string>& columns,
-                                         std::vector<InputRow>& rows) {
+                                         std::vector<TableRow>& rows) {
     rows.clear();
     std::vector<FileProblem> problems;
-    std::vector<InputRow> read;
+    std::vector<TableRow> read;
     // A spreadsheet's UTF-8 mark before the header is no part of it.
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     size_t first = 0;
@@ -170,7 +170,7 @@ std::vector<FileProblem> read_input_rows(std::string_view text,
                 problems.push_back({line, "", "an object expected"});
                 continue;
             }
-            InputRow row{line, {}};
+            TableRow row{line, {}};
             for (const auto& [key, value] : item.items()) {
                 std::string cell;
                 if (value.is_string())
@@ -196,7 +196,7 @@ std::vector<FileProblem> read_input_rows(std::string_view text,
                 problems.push_back({records[0].first, "", "no column \"" + c + "\" in the header"});
         if (!problems.empty()) return problems;
         for (size_t r = 1; r < records.size(); ++r) {
-            InputRow row{records[r].first, {}};
+            TableRow row{records[r].first, {}};
             const auto& fields = records[r].second;
             if (fields.size() > header.size()) {
                 problems.push_back({row.line, "", "more fields than the header has columns"});
@@ -206,7 +206,7 @@ std::vector<FileProblem> read_input_rows(std::string_view text,
             read.push_back(std::move(row));
         }
     }
-    for (InputRow& row : read)
+    for (TableRow& row : read)
         for (const std::string& c : columns)
             if (row.cells.find(column_key(c)) == row.cells.end() ||
                 row.cells[column_key(c)].empty())

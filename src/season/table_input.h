@@ -12,7 +12,7 @@
 
 namespace td {
 
-struct InputRow {
+struct TableRow {
     int line = 0;
     std::map<std::string, std::string> cells;  // by column name as the header gives it
 };
@@ -22,7 +22,7 @@ struct InputRow {
 // is a problem; the rows are only filled when there is none.
 std::vector<FileProblem> read_input_rows(std::string_view text,
                                          const std::vector<std::string>& columns,
-                                         std::vector<InputRow>& rows);
+                                         std::vector<TableRow>& rows);
 
 // A whole number within the range, as a file gives it (no sign, no blanks around).
 bool whole_number(const std::string& text, int low, int high, int& out);
