@@ -129,12 +129,10 @@ SeasonOutcome schedule_league(const ScheduleRequest& request) {
     return out;
 }
 
-SeasonOutcome enter_results_file(const ResultsRequest& request) {
-    SeasonFile season;
-    if (std::string refusal = load_for(-1, season); !refusal.empty())
-        return refused(std::move(refusal));
-    std::vector<ResultRow> rows;
-    std::vector<FileProblem> problems = read_results(request.text, rows);
+namespace {
+
+SeasonOutcome enter_checked(SeasonFile& season, const std::vector<ResultRow>& rows,
+                            std::vector<FileProblem> problems, const ResultsRequest& request) {
     const std::vector<FileProblem> more =
         check_results(season, rows, {.unscheduled = request.unscheduled});
     problems.insert(problems.end(), more.begin(), more.end());
@@ -157,6 +155,24 @@ SeasonOutcome enter_results_file(const ResultsRequest& request) {
                                   : " entered; the standings now:\n");
     for (const int league : leagues) out.report += standings_text(league, season);
     return out;
+}
+
+}  // namespace
+
+SeasonOutcome enter_results_file(const ResultsRequest& request) {
+    SeasonFile season;
+    if (std::string refusal = load_for(-1, season); !refusal.empty())
+        return refused(std::move(refusal));
+    std::vector<ResultRow> rows;
+    std::vector<FileProblem> problems = read_results(request.text, rows);
+    return enter_checked(season, rows, std::move(problems), request);
+}
+
+SeasonOutcome enter_result_rows(const std::vector<ResultRow>& rows, const ResultsRequest& request) {
+    SeasonFile season;
+    if (std::string refusal = load_for(-1, season); !refusal.empty())
+        return refused(std::move(refusal));
+    return enter_checked(season, rows, {}, request);
 }
 
 SeasonOutcome undo_results_week(int league, int week) {

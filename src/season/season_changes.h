@@ -18,6 +18,7 @@
 
 #include "season/schedule.h"
 #include "season/season_file.h"
+#include "season/season_results.h"
 
 namespace td {
 
@@ -46,6 +47,9 @@ struct ResultsRequest {
 // A week's scores (see season_results.h) into the season file and LEAGUE; the report is
 // the changed leagues' standings.
 SeasonOutcome enter_results_file(const ResultsRequest& request);
+// The same for rows already read (the season screen's typed scores): checked, then
+// entered and written, or refused with the problems by `file_name` and line.
+SeasonOutcome enter_result_rows(const std::vector<ResultRow>& rows, const ResultsRequest& request);
 // Week `week` of the league (0-based) taken back out of both files.
 SeasonOutcome undo_results_week(int league, int week);
 

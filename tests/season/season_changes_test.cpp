@@ -226,6 +226,25 @@ TEST(SeasonResults, ASpreadsheetsFileWithItsMarkAndNamesOutsideAsciiIsRead) {
         << out.report;
 }
 
+TEST(SeasonResults, TypedScoresGoThroughTheSameChecksAsAFile) {
+    Session s;
+    schedule(s);
+    const test::Disk before = directory_bytes(s.dir());
+    const SeasonOutcome bad = enter_result_rows({{.line = 1, .week = 1, .home = 1, .away = 2},
+                                                 {.line = 2, .week = 1, .home = 2, .away = 1}},
+                                                {.file_name = "week 1"});
+    EXPECT_EQ(bad.problems,
+              (std::vector<std::string>{"week 1:2: home: Aa Ants at Bb Bees is not on the schedule "
+                                        "of week 1 of league 1; it has Bb Bees at Aa Ants"}));
+    EXPECT_EQ(test::differences(directory_bytes(s.dir()), before), "");
+    const SeasonOutcome good = enter_result_rows(
+        {{.line = 1, .week = 1, .home = 5, .away = 6, .home_score = 3, .away_score = 0}},
+        {.file_name = "week 1"});
+    ASSERT_TRUE(good.done) << good.error;
+    load_league_table();
+    EXPECT_EQ(division_entry(0, 1, 0).place(0).won(), 1);
+}
+
 TEST(SeasonResults, ADryRunShowsTheStandingsAndWritesNothing) {
     Session s;
     schedule(s);
