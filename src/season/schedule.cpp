@@ -167,7 +167,10 @@ bool Maker::week(int weeks_left, std::vector<Pairing>& games) {
                   own_b = own_unmet_[static_cast<size_t>(b)];
         if ((own_a > 0) != (own_b > 0)) return own_a > 0;
         if (own_a != own_b) return own_a < own_b;
-        return noise[static_cast<size_t>(a)] < noise[static_cast<size_t>(b)];
+        // Ties end by the team's own order, so that every library sorts alike.
+        if (noise[static_cast<size_t>(a)] != noise[static_cast<size_t>(b)])
+            return noise[static_cast<size_t>(a)] < noise[static_cast<size_t>(b)];
+        return a < b;
     });
     for (const int i : order) {
         if (busy[static_cast<size_t>(i)]) continue;

@@ -211,8 +211,8 @@ std::vector<FileProblem> read_input_rows(std::string_view text,
             if (row.cells.find(column_key(c)) == row.cells.end() ||
                 row.cells[column_key(c)].empty())
                 problems.push_back({row.line, c, "empty"});
-    std::sort(problems.begin(), problems.end(),
-              [](const FileProblem& a, const FileProblem& b) { return a.line < b.line; });
+    std::stable_sort(problems.begin(), problems.end(),
+                     [](const FileProblem& a, const FileProblem& b) { return a.line < b.line; });
     if (problems.empty()) rows = std::move(read);
     return problems;
 }
