@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <numeric>
+#include <optional>
 
 #include "disk/league_table.h"
 #include "disk/team_slots.h"
@@ -17,7 +18,9 @@ namespace {
 // each takes a few microseconds for a full league.
 constexpr int schedule_tries = 200;
 // Of the tries that make a schedule, how many are weighed against each other.
-constexpr int schedule_choices = 2;
+constexpr int schedule_choices = 1;
+// Draws of each week, of which the one that serves the teams' turns best is kept.
+constexpr int week_draws = 4;
 
 struct Pairing {
     int a, b;  // team indexes
@@ -27,7 +30,7 @@ struct Pairing {
 class Maker {
 public:
     Maker(const std::vector<LeagueTeam>& teams, const ScheduleRules& rules, int weeks, int attempt)
-        : teams_(teams),
+        : teams_(&teams),
           weeks_(weeks),
           n_(static_cast<int>(teams.size())),
           random_(rules.seed, static_cast<uint64_t>(attempt)),
@@ -59,18 +62,19 @@ public:
 
 private:
     bool same_division(int i, int j) const {
-        return teams_[static_cast<size_t>(i)].conference ==
-                   teams_[static_cast<size_t>(j)].conference &&
-               teams_[static_cast<size_t>(i)].division == teams_[static_cast<size_t>(j)].division;
+        return (*teams_)[static_cast<size_t>(i)].conference ==
+                   (*teams_)[static_cast<size_t>(j)].conference &&
+               (*teams_)[static_cast<size_t>(i)].division ==
+                   (*teams_)[static_cast<size_t>(j)].division;
     }
     bool same_conference(int i, int j) const {
-        return teams_[static_cast<size_t>(i)].conference ==
-               teams_[static_cast<size_t>(j)].conference;
+        return (*teams_)[static_cast<size_t>(i)].conference ==
+               (*teams_)[static_cast<size_t>(j)].conference;
     }
     int& at(std::vector<int>& v, int i, int j) { return v[static_cast<size_t>(i * n_ + j)]; }
     bool week(int weeks_left, std::vector<Pairing>& games);
 
-    const std::vector<LeagueTeam>& teams_;
+    const std::vector<LeagueTeam>* teams_;
     int weeks_;
     int n_;
     SeededRandom random_;
@@ -79,6 +83,7 @@ private:
     std::vector<int> division_left_;
     std::vector<int> byes_;
     std::vector<int> own_unmet_, any_unmet_;  // teams outside the division not met yet
+    long week_cost_ = 0;                      // what the last week cost the turns
     long cost(int i, int j) const;
     void meet(int i, int j);
 };
@@ -86,8 +91,22 @@ private:
 bool Maker::run(std::vector<std::vector<Pairing>>& weeks) {
     weeks.clear();
     for (int w = 0; w < weeks_; ++w) {
-        weeks.emplace_back();
-        if (!week(weeks_ - w, weeks.back())) return false;
+        // A few draws of the week, the one that keeps the teams' turns best taken.
+        std::optional<Maker> best;
+        std::vector<Pairing> best_games;
+        for (int draw = 0; draw < week_draws && !(best && best->week_cost_ == 0); ++draw) {
+            Maker trial = *this;
+            trial.random_ = SeededRandom(random_.next());
+            std::vector<Pairing> games;
+            if (!trial.week(weeks_ - w, games)) continue;
+            if (!best || trial.week_cost_ < best->week_cost_) {
+                best = std::move(trial);
+                best_games = std::move(games);
+            }
+        }
+        if (!best) return false;
+        *this = std::move(*best);
+        weeks.push_back(std::move(best_games));
     }
     return std::all_of(division_left_.begin(), division_left_.end(), [](int v) { return v == 0; });
 }
@@ -259,6 +278,9 @@ bool Maker::week(int weeks_left, std::vector<Pairing>& games) {
         }
         if (!better) break;
     }
+    week_cost_ = 0;
+    for (const Pairing& g : games)
+        if (!g.division) week_cost_ += cost(g.a, g.b);
     for (const Pairing& g : games) {
         meet(g.a, g.b);
         meet(g.b, g.a);
