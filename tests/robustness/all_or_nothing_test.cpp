@@ -234,13 +234,6 @@ RecoveryResult recover(const Session& s, const Operation& op) {
     return result;
 }
 
-// The disk without the journal file that stays on it between changes.
-Disk without_journal(Disk disk) {
-    disk.erase(journal_file_name);
-    disk.erase(std::string("target/") + journal_file_name);
-    return disk;
-}
-
 struct CleanRun {
     Disk before, after;
     int points = 0;

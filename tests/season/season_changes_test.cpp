@@ -15,7 +15,10 @@
 namespace td {
 namespace {
 
-using test::directory_bytes;
+// The disk's files but the journal, which stays on the disk once a change has been made.
+test::Disk directory_bytes(const std::string& dir) {
+    return test::without_journal(test::directory_bytes(dir));
+}
 using test::Session;
 
 // League 1: North (Aa Ants 1, Bb Bees 2, Cc Cats 3) and South (Dd Dogs 4) in East, Coast

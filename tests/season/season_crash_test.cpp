@@ -74,7 +74,7 @@ Counted clean_run(const Change& c) {
     Session s;
     c.prepare(s);
     Counted out;
-    out.before = test::directory_bytes(s.dir());
+    out.before = test::without_journal(test::directory_bytes(s.dir()));
     write_fault = {WriteFault::crash, 0, 0};
     write_fault.flush = false;
     SeasonOutcome result;
@@ -82,7 +82,7 @@ Counted clean_run(const Change& c) {
     out.points = write_fault.count;
     write_fault = {.flush = false};
     EXPECT_TRUE(result.done) << c.name << ": " << result.error;
-    out.after = test::directory_bytes(s.dir());
+    out.after = test::without_journal(test::directory_bytes(s.dir()));
     EXPECT_NE(out.after, out.before) << c.name;
     return out;
 }
@@ -125,7 +125,7 @@ TEST_F(SeasonAllOrNothing, AKillAtAnyWriteLeavesTheDiskBeforeOrAfterOnceRecovere
             c.prepare(s);
             ASSERT_TRUE(killed_at(k, [&] { s.run([&] { c.run(); }); })) << at;
             recover(s);
-            const Disk left = test::directory_bytes(s.dir());
+            const Disk left = test::without_journal(test::directory_bytes(s.dir()));
             if (left == clean.before) {
                 ++undone;
                 continue;
@@ -155,7 +155,7 @@ TEST_F(SeasonAllOrNothing, AFailedOrShortWriteEndsTheProgramWithTheDiskAsItWas) 
                 std::filesystem::current_path(s.dir());
                 EXPECT_EQ(recover_interrupted_change().outcome, Recovery::nothing) << at;
                 std::filesystem::current_path(back);
-                const Disk left = test::directory_bytes(s.dir());
+                const Disk left = test::without_journal(test::directory_bytes(s.dir()));
                 // A failure past the commit point leaves the change whole.
                 if (left == clean.before)
                     EXPECT_EQ(r.outcome, test::Outcome::program_ended) << at;

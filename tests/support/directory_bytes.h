@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "disk/journal.h"
+
 namespace td::test {
 
 // Each regular file by its path below the directory.
@@ -39,6 +41,15 @@ inline std::string differences(const Disk& a, const Disk& b) {
     for (const auto& entry : b)
         if (!a.count(entry.first)) out += entry.first + " missing; ";
     return out;
+}
+
+// The disk without the journal file that stays on it between changes (and that recovery
+// removes), for comparing a disk before a change with the one after it or after recovery.
+inline Disk without_journal(Disk disk) {
+    const std::string name = journal_file_name;
+    disk.erase(name);
+    disk.erase("target/" + name);  // the merge tests' second disk
+    return disk;
 }
 
 }  // namespace td::test
