@@ -26,6 +26,8 @@ const std::vector<Target>& targets() {
          {"PLAYERS", "RPKCOL", "ST_RUSH", "ST_REC", "ST_PASS", "ST_PRET", "ST_KRET", "ST_INT",
           "ST_PUNT", "ST_PK"}},
         {"units", {"TEAMS", "PLAYERS"}},
+        // The season file, and a week's results (RESULTS_TEXT) checked against it.
+        {"season", {"LEAGUE", "TSLOTS", "TEAMS", "SEASON", "RESULTS_TEXT"}},
         // A file to import (IMPORT_TEXT) onto a pool.
         {"import",
          {"PLAYERS", "LOCATORS", "RPKCOL", "ST_RUSH", "ST_REC", "ST_PASS", "ST_PRET", "ST_KRET",

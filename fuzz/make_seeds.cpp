@@ -15,6 +15,7 @@
 #include "interchange/disk_dump.h"
 #include "interchange/disk_export.h"
 #include "platform/program_end.h"
+#include "season/season_changes.h"
 
 namespace fs = std::filesystem;
 using namespace td;
@@ -37,6 +38,14 @@ void write_texts() {
     // The demo's whole document is too big to be changed quickly: its start and end.
     if (dump.size() > 8192) dump = dump.substr(0, 4096) + dump.substr(dump.size() - 4096);
     std::ofstream(disk_file_name("DUMP_TEXT", 1001), std::ios::binary) << dump;
+    // A season of the first league (none on a blank disk) and its first week's scores.
+    schedule_league({.league = 0});
+    SeasonFile season;
+    std::string results = "week,home,away,home score,away score\n";
+    if (load_season_file(season).ok() && season.find(0))
+        for (const Game& g : season.find(0)->current()->weeks.at(0).games)
+            results += "1," + std::to_string(g.home) + "," + std::to_string(g.away) + ",17,10\n";
+    std::ofstream(disk_file_name("RESULTS_TEXT", 1001), std::ios::binary) << results;
 }
 
 bool make_disk(const fs::path& dir, bool demo) {

@@ -18,6 +18,9 @@ void add_report_command(CLI::App& app);
 void add_import_command(CLI::App& app);
 void add_dump_command(CLI::App& app);
 void add_load_command(CLI::App& app);
+void add_schedule_command(CLI::App& app);
+void add_results_command(CLI::App& app);
+void add_new_season_command(CLI::App& app);
 
 // Where a subcommand's callback leaves the exit status.
 extern int exit_status;

@@ -237,6 +237,9 @@ int main(int argc, char** argv) {
     td::util::add_import_command(app);
     td::util::add_dump_command(app);
     td::util::add_load_command(app);
+    td::util::add_schedule_command(app);
+    td::util::add_results_command(app);
+    td::util::add_new_season_command(app);
     if (td::util::unknown_subcommand(app, argc, argv)) return 2;
     try {
         app.parse(argc, argv);

@@ -114,7 +114,7 @@ int32_t standing_key(int won, int lost, int tied) {
     return (1000 * won + 500 * tied) / games + won;
 }
 
-void sort_division(Division division) {
+void order_division(Division division) {
     std::array<std::array<uint8_t, team_place_size>, places_per_division> places{};
     std::array<int32_t, places_per_division> keys{};
     for (int p = 0; p < places_per_division; ++p) {
@@ -139,6 +139,10 @@ void sort_division(Division division) {
         std::memcpy(division.place(n++).bytes(), bytes.data(), team_place_size);
     }
     for (; n < places_per_division; ++n) division.place(n).clear();
+}
+
+void sort_division(Division division) {
+    order_division(division);
     save_league_table();
 }
 

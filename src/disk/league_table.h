@@ -156,5 +156,8 @@ int32_t standing_key(int won, int lost, int tied);
 // Orders the division's places by standing, highest first (equal keys keep their
 // order), then saves the in-memory league table.
 void sort_division(Division division);
+// The same order, in memory only: for a change that writes LEAGUE once with its other
+// files, or only shows what it would be.
+void order_division(Division division);
 
 }  // namespace td

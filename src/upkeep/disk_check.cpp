@@ -11,6 +11,7 @@
 #include "disk/index_rebuild.h"
 #include "disk/league_table.h"
 #include "disk/locators.h"
+#include "disk/own_files.h"
 #include "disk/player_record.h"
 #include "disk/roster.h"
 #include "disk/team_file.h"
@@ -18,6 +19,7 @@
 #include "platform/bytes.h"
 #include "platform/dos.h"
 #include "platform/program_end.h"
+#include "season/season_file.h"
 #include "units/unit_definitions.h"
 
 namespace td {
@@ -119,6 +121,7 @@ private:
     void note_missing_kinds(int tslot, const TeamRecord& team);
     void check_players();
     void check_indexes();
+    void check_season();
     // What names the record of the file: a place, a roster, a player; empty for nothing.
     std::string named_by(const std::string& base, int64_t record);
 
@@ -148,6 +151,7 @@ std::vector<Finding> Checker::run() {
     if (files_["TEAMS"].present && files_["PLAYERS"].present) check_teams();
     check_players();
     if (files_["PLAYERS"].present) check_indexes();
+    check_season();
     // A partial record that something names still holds what the program reads of it: it
     // is left for a person, not cut.
     for (Finding& f : findings_) {
@@ -538,6 +542,16 @@ void Checker::check_indexes() {
                     std::to_string(built.entries.size()) + " players belong here)",
                 Mend::rebuild_indexes);
     }
+}
+
+// The season file is ours: no repair mends it, since only its owner knows what it held.
+void Checker::check_season() {
+    SeasonFile season;
+    const SeasonError error = load_season_file(season);
+    if (error.ok()) return;
+    add(season_file_base, std::nullopt,
+        (error.line > 0 ? "line " + std::to_string(error.line) + ": " : std::string()) +
+            error.message);
 }
 
 }  // namespace

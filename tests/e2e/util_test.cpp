@@ -215,7 +215,9 @@ TEST(TeamdiskUtil, EverySubcommandGivesStatusTwoForADirectoryWithoutADisk) {
     for (const std::string& args :
          {"check " + dir, "repair " + dir, "rebuild-indexes " + dir, "export " + dir + " teams",
           "export " + dir + "/none players", "report " + dir + " " + dir + "/out",
-          "import " + dir + " " + rows, "dump " + dir}) {
+          "import " + dir + " " + rows, "dump " + dir, "schedule " + dir + " --league 1",
+          "results " + dir + " " + rows, "results " + dir + " --undo-week 1 1",
+          "new-season " + dir + " --league 1"}) {
         const UtilResult r = run_util(args);
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_NE(r.output.find("holds no team disk"), std::string::npos) << args << r.output;
@@ -225,7 +227,8 @@ TEST(TeamdiskUtil, EverySubcommandGivesStatusTwoForADirectoryWithoutADisk) {
 
 TEST(TeamdiskUtil, AnUnknownSubcommandIsNamedWithTheRealOnes) {
     const std::string real =
-        "new, demo, rebuild-indexes, check, repair, export, report, import, dump and load";
+        "new, demo, rebuild-indexes, check, repair, export, report, import, dump, load, schedule, "
+        "results and new-season";
     const UtilResult unknown = run_util("frobnicate /tmp");
     EXPECT_EQ(unknown.status, 2);
     EXPECT_EQ(unknown.output,
