@@ -14,14 +14,16 @@ namespace td::test {
 namespace {
 
 // League Alpha, one conference East: North (Aa Ants 1 at 9-0, Bb Bees 2 at 4-4, Cc Cats 3
-// at 4-4) and South (Dd Dogs 4 at 9-0, Ee Eels 5 at 4-5, Ff Foxes 6 at 4-5). After the two
-// weeks below the Bees, Cats and Eels stand at 5-5: the Bees beat the Cats by one, the
-// Cats have the best point difference of the three, the Eels the best division record.
-const char* const weeks = "week,home,away\n1,2,3\n1,5,6\n2,1,2\n2,3,4\n3,1,5\n";
+// at 3-4) and South (Dd Dogs 4 at 9-0, Ee Eels 5 at 4-5, Ff Foxes 6 at 4-5). After the three
+// weeks played below, the Bees, Cats and Eels stand at 5-5: the Bees and the Cats each 1-1
+// in the division, the Bees having beaten the Cats by one though the Cats have by far the
+// better point difference; the Eels 1-0 in theirs. Week 4 is still to play.
+const char* const weeks = "week,home,away\n1,2,3\n1,5,6\n2,1,2\n2,3,4\n3,3,1\n4,1,5\n";
 const char* const scores =
     "week,home,away,home score,away score\n"
     "1,2,3,1,0\n1,5,6,30,0\n"
-    "2,1,2,21,14\n2,3,4,40,0\n";
+    "2,1,2,21,14\n2,3,4,40,0\n"
+    "3,3,1,10,0\n";
 
 void season_disk(Session& s) {
     DiskBuilder b;
@@ -29,7 +31,7 @@ void season_disk(Session& s) {
     b.division(1, 1, 1, "North").division(1, 1, 2, "South");
     b.team(1, 1, 1, "Aa", "Ants", 9, 0, 0);
     b.team(1, 1, 1, "Bb", "Bees", 4, 4, 0);
-    b.team(1, 1, 1, "Cc", "Cats", 4, 4, 0);
+    b.team(1, 1, 1, "Cc", "Cats", 3, 4, 0);
     b.team(1, 1, 2, "Dd", "Dogs", 9, 0, 0);
     b.team(1, 1, 2, "Ee", "Eels", 4, 5, 0);
     b.team(1, 1, 2, "Ff", "Foxes", 4, 5, 0);
@@ -67,8 +69,10 @@ TEST(SeasonPages, TheStandingsShowEveryColumnFromTheGames) {
     ASSERT_EQ(files.count("season.html"), 1u);
     const std::string& page = files.at("season.html");
     EXPECT_EQ(row_cells(page, "team-1.html"),
-              (std::vector<std::string>{"Aa Ants", "10", "0", "0", "1.000", "21", "14", "+7", "W1",
-                                        "1-0-0", "1-0-0", "1-0-0", "1-0-0", "0-0-0"}));
+              (std::vector<std::string>{"Aa Ants", "10", "1", "0", ".909", "21", "24",
+                                        "\xE2\x88\x92"
+                                        "3",
+                                        "L1", "1-1-0", "1-1-0", "1-1-0", "1-0-0", "0-1-0"}));
     EXPECT_EQ(row_cells(page, "team-4.html"),
               (std::vector<std::string>{"Dd Dogs", "9", "1", "0", ".900", "0", "40",
                                         "\xE2\x88\x92"
@@ -80,7 +84,7 @@ TEST(SeasonPages, TheStandingsShowEveryColumnFromTheGames) {
 }
 
 // Leaders first by record, then the two best others: the Eels on division record, the
-// Bees over the Cats head-to-head though the Cats' point difference is better.
+// Bees over the Cats head-to-head, before division record and point difference.
 TEST(SeasonPages, ThePlayoffPictureFollowsTheRuleItStates) {
     Session s;
     season_disk(s);
@@ -89,7 +93,7 @@ TEST(SeasonPages, ThePlayoffPictureFollowsTheRuleItStates) {
     ASSERT_NE(picture, std::string::npos) << page;
     const std::string table = page.substr(picture, page.find("</table>", picture) - picture);
     const std::pair<int, std::vector<std::string>> seeds[] = {
-        {1, {"1", "Aa Ants", "10-0-0", "Division leader"}},
+        {1, {"1", "Aa Ants", "10-1-0", "Division leader"}},
         {4, {"2", "Dd Dogs", "9-1-0", "Division leader"}},
         {5, {"3", "Ee Eels", "5-5-0", "Wild card"}},
         {2, {"4", "Bb Bees", "5-5-0", "Wild card"}},
@@ -120,7 +124,11 @@ TEST(SeasonPages, TheScheduleKeepsPastSeasonsAndATeamPageItsGames) {
                                         "W 21\xE2\x80\x93"
                                         "14"}));
     EXPECT_EQ(row_cells(ants.substr(games), "team-5.html"),
-              (std::vector<std::string>{"3", "vs Ee Eels", "to play"}));
+              (std::vector<std::string>{"4", "vs Ee Eels", "to play"}));
+    EXPECT_EQ(row_cells(ants.substr(games), "team-3.html"),
+              (std::vector<std::string>{"3", "at Cc Cats",
+                                        "L 0\xE2\x80\x93"
+                                        "10"}));
     EXPECT_EQ(files.at("team-6.html").find("team-1.html\">Aa Ants</a></td><td>"),
               std::string::npos);
 
@@ -136,7 +144,7 @@ TEST(SeasonPages, TheScheduleKeepsPastSeasonsAndATeamPageItsGames) {
     EXPECT_EQ(row_cells(season1, "team-3.html"), (std::vector<std::string>{"Bb Bees", "Cc Cats",
                                                                            "1\xE2\x80\x93"
                                                                            "0"}));
-    EXPECT_NE(season1.find("<caption>Week 3, to play</caption>"), std::string::npos);
+    EXPECT_NE(season1.find("<caption>Week 4, to play</caption>"), std::string::npos);
     // The new season has no games for a team page yet.
     EXPECT_NE(files.at("team-1.html").find("No games on this season's schedule."),
               std::string::npos);
