@@ -43,7 +43,7 @@ struct SeasonRead {
     std::string error;
 };
 
-SeasonRead read_season(const ReportDisk& disk) {
+SeasonRead parse_read(const ReportDisk& disk) {
     SeasonRead read;
     const auto found = disk.files.find(season_file_base);
     if (found == disk.files.end()) return read;
@@ -52,6 +52,24 @@ SeasonRead read_season(const ReportDisk& disk) {
     if (const SeasonError e = parse_season(text, read.file); !e.ok()) {
         read.error = html_escape(season_error_line(e));
         read.file = SeasonFile{};
+    }
+    return read;
+}
+
+// The season file parsed once for all the pages and team sections of a report: parsed
+// again only when the bytes the report read differ from the last ones.
+const SeasonRead& read_season(const ReportDisk& disk) {
+    static std::vector<uint8_t> parsed_bytes;
+    static bool parsed_present = false;
+    static SeasonRead read;
+    const auto found = disk.files.find(season_file_base);
+    const bool present = found != disk.files.end();
+    static const std::vector<uint8_t> none;
+    const std::vector<uint8_t>& bytes = present ? found->second : none;
+    if (present != parsed_present || bytes != parsed_bytes) {
+        read = parse_read(disk);
+        parsed_bytes = bytes;
+        parsed_present = present;
     }
     return read;
 }
@@ -264,7 +282,7 @@ void schedule_page(const ReportDisk& disk, const SeasonRead& read, std::vector<R
 }
 
 void season_pages(const ReportDisk& disk, std::vector<ReportPage>& pages) {
-    const SeasonRead read = read_season(disk);
+    const SeasonRead& read = read_season(disk);
     standings_page(disk, read, pages);
     schedule_page(disk, read, pages);
 }
@@ -272,7 +290,7 @@ void season_pages(const ReportDisk& disk, std::vector<ReportPage>& pages) {
 // ---- A team's games ----
 
 std::string games_section(const ReportDisk& disk, const ReportTeam& team) {
-    const SeasonRead read = read_season(disk);
+    const SeasonRead& read = read_season(disk);
     if (!read.present) return "";
     std::string out = "<section class=\"games-section\">\n<h2>Games</h2>\n";
     if (!read.error.empty()) return out + refused_note(read) + "</section>\n";
