@@ -195,6 +195,38 @@ TEST(SeasonScreen, PlayedWeeksProtectedDisksAndDamagedFilesTakeNoTyping) {
     }
 }
 
+// LEAGUE damaged after the schedule was made: the screen shows what it can, and a week goes
+// in whole or not at all, LEAGUE and the season file together.
+TEST(SeasonScreen, ADamagedLeagueTableNeverBreaksTheWeekOrSplitsIt) {
+    struct Case {
+        const char* what;
+        size_t at;
+        int width;
+        int value;
+    };
+    const Case cases[] = {
+        {"the Ants' place names tslot 151", place_at(1, 1, 1, 1), 2, 151},
+        {"the Ants' place names tslot 65535", place_at(1, 1, 1, 1), 2, 65535},
+        {"the Ants' won total is 32767", place_at(1, 1, 1, 1) + 2, 2, 32767},
+        {"the North counts 255 teams", division_at(1, 1, 1) + 1, 1, 255},
+        {"the South no longer exists", division_at(1, 1, 2), 1, 0},
+    };
+    for (const Case& c : cases) {
+        Session s;
+        season_disk(s);
+        std::vector<uint8_t> league = s.file("LEAGUE");
+        league.at(c.at) = static_cast<uint8_t>(c.value & 0xFF);
+        if (c.width == 2) league.at(c.at + 1) = static_cast<uint8_t>(c.value >> 8);
+        s.write_file("LEAGUE", league);
+        const std::string season = season_text(s);
+        const RunResult r = run_screen(
+            s, then(week1("10", "20", "7", "7"), {Enter, "y", " ", Esc, "S", PgDn, Down, Esc}));
+        EXPECT_EQ(r.outcome, Outcome::script_ended) << c.what << "\n" << s.screen_dump();
+        const bool entered = season_text(s) != season;
+        EXPECT_EQ(entered, s.file("LEAGUE") != league) << c.what;
+    }
+}
+
 // The main menu takes S to the season, and Esc from the leagues comes back to it.
 TEST(SeasonScreen, SOnTheMainMenuOpensItAndEscGoesBack) {
     Session s;
