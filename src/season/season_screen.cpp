@@ -61,6 +61,12 @@ void season_heading(int league, const std::string& third) {
     }
 }
 
+// A team of a game by its name, or by its tslot when no team of the disk holds it.
+std::string game_team(int tslot) {
+    const std::string name = team_name(tslot).display_name(name_width);
+    return name.empty() ? "team slot " + std::to_string(tslot) : name;
+}
+
 std::string season_title(const Season& season) {
     return "Season " + std::to_string(season.number);
 }
@@ -168,11 +174,9 @@ void draw_week(WeekForm& f) {
         const int row = games_first_row + i;
         set_colour(shell_state.normal_colour, 0);
         set_cursor(row, home_name_column);
-        screen_printf("%-*.*s", name_width, name_width,
-                      team_name(game.home).display_name(name_width).c_str());
+        screen_printf("%-*.*s", name_width, name_width, game_team(game.home).c_str());
         set_cursor(row, away_name_column);
-        screen_printf("%-*.*s", name_width, name_width,
-                      team_name(game.away).display_name(name_width).c_str());
+        screen_printf("%-*.*s", name_width, name_width, game_team(game.away).c_str());
         for (int side = 0; side < 2; ++side) {
             const bool focused = f.typing && f.field == g * 2 + side;
             const std::string text =

@@ -227,6 +227,30 @@ TEST(SeasonScreen, ADamagedLeagueTableNeverBreaksTheWeekOrSplitsIt) {
     }
 }
 
+// F1 on each screen of the season lists its keys, and the screen comes back as it was.
+TEST(SeasonScreen, EachScreenHasItsHelpWindow) {
+    struct Case {
+        const char* screen;
+        std::vector<Keystroke> keys;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"weeks", key_script({Enter}), "S          The division standings"},
+        {"a week to play", key_script({Enter, Enter, "1"}), "Tab Right  Next field"},
+        {"standings", key_script({Enter, "S"}), "PgUp PgDn  Scroll a page"},
+    };
+    for (const Case& c : cases) {
+        Session s;
+        season_disk(s);
+        ASSERT_EQ(run_screen(s, c.keys).outcome, Outcome::script_ended);
+        const std::string before = s.screen_dump();
+        ASSERT_EQ(run_screen(s, then(c.keys, {F(1)})).outcome, Outcome::script_ended);
+        EXPECT_NE(s.find(c.line).first, 0) << c.screen << "\n" << s.screen_dump();
+        ASSERT_EQ(run_screen(s, then(c.keys, {F(1), "x"})).outcome, Outcome::script_ended);
+        EXPECT_EQ(s.screen_dump(), before) << c.screen;
+    }
+}
+
 // The main menu takes S to the season, and Esc from the leagues comes back to it.
 TEST(SeasonScreen, SOnTheMainMenuOpensItAndEscGoesBack) {
     Session s;
