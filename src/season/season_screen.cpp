@@ -282,7 +282,7 @@ WeekEnd week_view(int league, int number, SeasonFile& season) {
                 show_help("Week keys", {{"0 - 9", "Type the score of the field"},
                                         {"Backspace", "Erase the field's last digit"},
                                         {"Tab Right", "Next field"},
-                                        {"Left", "Field before"},
+                                        {"S-Tab Left", "Field before"},
                                         {"Up Down", "The same side of the game above, below"},
                                         {"Enter", "Next field; on the last, save the week"},
                                         {"Esc", "Back to the weeks, nothing written"},
