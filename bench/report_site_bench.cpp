@@ -1,5 +1,7 @@
 // teamdisk-util report on a full demo disk of 1,449 players: the CPU time of building every
 // page in memory, and of the whole command's work with the pages written and put in place.
+// Beside the first, in the same run, the same disk with a whole season of scores (17 weeks
+// of 16 games on league 1): the season's pages and every team's games on top.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -11,6 +13,8 @@
 #include "demo/demo_disk.h"
 #include "disk/blank_disk.h"
 #include "report/report_site.h"
+#include "season/season_changes.h"
+#include "season/season_file.h"
 
 namespace {
 
@@ -28,8 +32,16 @@ public:
         fs::current_path(dir_ / "disk");
         td::reset_program_state();
         td::fill_demo_disk(td::DemoSettings{1, td::demo_most_players});
-        td::reset_program_state();
+        fs::copy(dir_ / "disk", dir_ / "season", fs::copy_options::recursive);
+        use_season(true);
+        fill_season();
+        use_season(false);
         if (!td::report_blocker().empty()) std::abort();
+    }
+    // Makes the disk without or with the season current, the program as it starts.
+    void use_season(bool season) const {
+        fs::current_path(dir_ / (season ? "season" : "disk"));
+        td::reset_program_state();
     }
     ~ReportBench() {
         std::error_code ec;
@@ -39,6 +51,26 @@ public:
     fs::path out() const { return dir_ / "site"; }
 
 private:
+    // A schedule of 17 weeks and every game's scores, entered as results enters a file.
+    static void fill_season() {
+        td::ScheduleRequest schedule;
+        schedule.rules = {.weeks = 17, .division_games = 2, .seed = 3};
+        if (!td::schedule_league(schedule).done) std::abort();
+        td::SeasonFile season;
+        if (!td::load_season_file(season).ok()) std::abort();
+        std::string text = "week,home,away,home score,away score\n";
+        int n = 0;
+        for (const td::Week& w : season.league(0).current().weeks)
+            for (const td::Game& g : w.games) {
+                text += std::to_string(w.number) + "," + std::to_string(g.home) + "," +
+                        std::to_string(g.away) + "," + std::to_string(n * 7 % 45) + "," +
+                        std::to_string(n * 11 % 38) + "\n";
+                ++n;
+            }
+        if (!td::enter_results_file({.file_name = "season.csv", .text = text}).done) std::abort();
+        td::reset_program_state();
+    }
+
     fs::path dir_;
 };
 
@@ -47,8 +79,8 @@ ReportBench& bench() {
     return b;
 }
 
-void BuildReport(benchmark::State& state) {
-    bench();
+void build_report_of(benchmark::State& state, bool season) {
+    bench().use_season(season);
     td::ReportSite site;
     for (auto _ : state) {
         site = td::build_report();
@@ -60,9 +92,17 @@ void BuildReport(benchmark::State& state) {
     state.counters["MB"] = static_cast<double>(bytes) / 1e6;
 }
 
+void BuildReport(benchmark::State& state) {
+    build_report_of(state, false);
+}
+void BuildReportFullSeason(benchmark::State& state) {
+    build_report_of(state, true);
+}
+
 // As the command does it: the check, the pages, and OUT written anew (it replaces the
 // report of the run before).
 void WholeReport(benchmark::State& state) {
+    bench().use_season(false);
     const fs::path out = bench().out();
     std::string error;
     for (auto _ : state) {
@@ -76,6 +116,7 @@ void WholeReport(benchmark::State& state) {
 }
 
 BENCHMARK(BuildReport)->Unit(benchmark::kMillisecond);
+BENCHMARK(BuildReportFullSeason)->Unit(benchmark::kMillisecond);
 BENCHMARK(WholeReport)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The report of the demo disk in a real browser: headless Chromium opens the index, a
-# team page, a player page and the free agents' page from files. Each must load with no
+# The report of the demo disk, with a season of scores, in a real browser: headless Chromium
+# opens the index, a team page, a player page, the free agents' page, the season's
+# standings and its schedule from files. Each must load with no
 # console message (the pages have no scripts, so any message is a fault), its DOM must
 # hold the team and player names that teamdisk-util export gives for the same disk, and
 # a screenshot at 1280 x 800 and one at 390 x 844 (a phone) must not be blank. Every page
@@ -32,6 +33,20 @@ util="$build/teamdisk-util"
 work=$(mktemp -d /tmp/teamdisk-browser-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 "$util" demo "$work/disk" --players 1449 >/dev/null
+# A whole season of scores on league 1, so that the season's pages and every team's games
+# are as long as they get.
+"$util" schedule "$work/disk" --league 1 --seed 3 >/dev/null
+"$util" export "$work/disk" schedule --format json >"$work/schedule.json"
+python3 - "$work" <<'PY'
+import json, sys
+work = sys.argv[1]
+games = json.load(open(f"{work}/schedule.json"))
+with open(f"{work}/results.csv", "w") as out:
+    out.write("week,home,away,home score,away score\n")
+    for n, g in enumerate(games):
+        out.write(f"{g['week']},{g['home']},{g['away']},{(n * 7) % 45},{(n * 11) % 38}\n")
+PY
+"$util" results "$work/disk" "$work/results.csv" >/dev/null
 "$util" report "$work/disk" "$work/site" >/dev/null
 site="$work/site"
 
@@ -118,9 +133,11 @@ check_page() {
 }
 
 check_page index.html "$team" "Standings"
-check_page "team-$tslot.html" "$team" "$player" "Standard Offense"
+check_page "team-$tslot.html" "$team" "$player" "Standard Offense" "Games"
 check_page "player-$player_pindex.html" "$player" "$team" "POSITIONS:"
 check_page pool.html "$agent" "Free agents"
+check_page season.html "$team" "Playoff picture" "Wild card" "LAST 5"
+check_page schedule.html "$team" "Week 17" "Season 1 (current)"
 
 # ---- Measured in the browser ----
 
@@ -181,7 +198,8 @@ if result != "ok":
 PY
 }
 
-for page in "team-$tslot.html" "player-$player_pindex.html" pool.html index.html; do
+for page in "team-$tslot.html" "player-$player_pindex.html" pool.html index.html season.html \
+    schedule.html; do
     measure "$page" 1280,800 desktop || fail "$page does not hold its tables at 1280 x 800"
     measure "$page" 390,844 phone || fail "$page does not suit a phone"
 done
@@ -225,12 +243,13 @@ echo "report_browser_check: a team of 44 players prints on $pages pages"
 port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 python3 -m http.server "$port" --bind 127.0.0.1 --directory "$site" >"$work/http.log" 2>&1 &
 server=$!
-trap 'kill $server 2>/dev/null; rm -rf "$work"' EXIT
+trap 'kill $server 2>/dev/null || true; rm -rf "$work"' EXIT
 for _ in $(seq 50); do
     grep -q "Serving HTTP" "$work/http.log" && break
     sleep 0.1
 done
-for page in index.html "team-$tslot.html" "player-$player_pindex.html" pool.html; do
+for page in index.html "team-$tslot.html" "player-$player_pindex.html" pool.html season.html \
+    schedule.html; do
     browser --virtual-time-budget=3000 --dump-dom "http://127.0.0.1:$port/$page" >/dev/null \
         2>&1 || fail "$page did not load over HTTP"
 done
@@ -240,7 +259,7 @@ if grep '"GET [^"]*" [45][0-9][0-9]' "$work/http.log" >&2; then
     fail "the served site was asked for files it does not hold"
 fi
 requests=$(grep -c '"GET ' "$work/http.log" || true)
-[ "$requests" -ge 8 ] || fail "the server saw $requests requests; the pages were not served"
+[ "$requests" -ge 12 ] || fail "the server saw $requests requests; the pages were not served"
 echo "report_browser_check: served over HTTP, $requests requests, each for a file of the site"
 
 if [ -n "$keep" ]; then

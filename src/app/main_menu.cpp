@@ -18,6 +18,7 @@
 #include "screen/shell_state.h"
 #include "screen/video.h"
 #include "screen/windows.h"
+#include "season/season_screen.h"
 #include "upkeep/start_up.h"
 
 namespace td {
@@ -121,6 +122,7 @@ int main_menu() {
             show_help("Main menu keys",
                       {{"1 - 6", "Enter that function"},
                        {"7", "Exit"},
+                       {"S", "The season: weeks, scores and standings"},
                        {"F1 ?", "This help"},
                        {"", "Every screen has its own help window: F1, and ? where"},
                        {"", "nothing is typed, lists that screen's keys. The draft's"},
@@ -131,12 +133,17 @@ int main_menu() {
             item = 7;
         } else if (ch >= '1' && ch <= '6' && menu_function(ch - '0') != nullptr) {
             item = ch - '0';
+        } else if (ch == 'S' || ch == 's') {
+            item = 'S';
         }
     }
     close_window(window);
     copy_block(25, 1, 25, 80, under_disk_line, 1);
     if (item == 7) end_program(0);
-    menu_function(item)();
+    if (item == 'S')
+        season_screen();
+    else
+        menu_function(item)();
     return 1;
 }
 

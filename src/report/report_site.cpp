@@ -244,6 +244,8 @@ footer { max-width: 72rem; margin: 0 auto; padding: 1rem; color: #666; font-size
   .units caption { font-size: 8pt; padding: 0; }
   .units td { overflow-wrap: normal; }
   .divisions { display: block; }
+  /* A team's games of the season are for the screen: its sheets stay three. */
+  section.games-section { display: none; }
 }
 )css";
 

@@ -66,11 +66,11 @@ int read_typed_char() {
 void mode_banner() {
     static const char* const banners[] = {
         nullptr,         " Create Leagues ", " Draft Players ", " Set up Units ",
-        " Dupe League ", " Dupe Team ",      " Merge Team ",
+        " Dupe League ", " Dupe Team ",      " Merge Team ",    " Season ",
     };
     set_colour(4, 7);
     const int mode = shell_state.screen_mode;
-    if (mode >= 1 && mode <= 6) centre_text(1, banners[mode]);
+    if (mode >= 1 && mode <= 7) centre_text(1, banners[mode]);
 }
 
 void centre_text(int row, const char* text) {

@@ -5,7 +5,7 @@ namespace td {
 
 struct ShellState {
     int normal_colour = 14;  // 6 (brown) with the command-line letter m or M
-    int screen_mode = 0;     // 0 main menu, 1-6 the six functions
+    int screen_mode = 0;     // 0 main menu, 1-6 the six functions, 7 the season
 };
 
 extern ShellState shell_state;

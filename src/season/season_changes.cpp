@@ -40,6 +40,8 @@ std::string load_for(int league, SeasonFile& season) {
     return "";
 }
 
+}  // namespace
+
 void write_league_and_season(const char* operation, const SeasonFile& season) {
     Journal journal(operation);
     journal.keeps("LEAGUE").keeps(season_file_base);
@@ -48,8 +50,6 @@ void write_league_and_season(const char* operation, const SeasonFile& season) {
     save_season_file(season);
     journal.commit();
 }
-
-}  // namespace
 
 std::string standings_text(int league, const SeasonFile& season) {
     std::string out;

@@ -62,6 +62,10 @@ struct NewSeasonRequest {
 // history and a new one begun, in one change of LEAGUE, TEAMS and SEASON.NNN.
 SeasonOutcome start_new_season(const NewSeasonRequest& request);
 
+// The in-memory league table and the season file written in one journalled change, as
+// results and the season screen save a week.
+void write_league_and_season(const char* operation, const SeasonFile& season);
+
 // The league's standings as text, a division a block, as the commands print them.
 std::string standings_text(int league, const SeasonFile& season);
 

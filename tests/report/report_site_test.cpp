@@ -262,7 +262,7 @@ TEST(ReportSite, HostileNamesAreEscapedAndFileNamesComeFromNumbers) {
 
     const auto files = report_files();
     static const std::regex name_rule(
-        "index\\.html|pool\\.html|report\\.css|"
+        "index\\.html|pool\\.html|report\\.css|season\\.html|schedule\\.html|"
         "(team|player)-[0-9]+\\.html");
     for (const auto& [name, text] : files) {
         SCOPED_TRACE(name);
@@ -541,7 +541,8 @@ TEST(ReportSite, EveryPageIsDescribedHasAnIconAndItsScrollBoxesAreReachable) {
         for (auto it = std::sregex_iterator(text.begin(), text.end(), box_open);
              it != std::sregex_iterator(); ++it, ++boxes)
             EXPECT_TRUE(std::regex_match(it->str(), reachable)) << it->str();
-        if (name != "index.html") {
+        // A page's tables stand in such boxes (a disk without a schedule has none to show).
+        if (name != "index.html" && text.find("<table") != std::string::npos) {
             EXPECT_GT(boxes, 0);
         }
     }

@@ -35,6 +35,8 @@
 #include "merge/merge_transfer.h"
 #include "platform/dos.h"
 #include "platform/seeded_random.h"
+#include "season/season_changes.h"
+#include "season/season_screen.h"
 #include "support/directory_bytes.h"
 #include "support/disk_builder.h"
 #include "support/draft_disk.h"
@@ -74,6 +76,14 @@ void league_disk(Session& s) {
     b.league(2, "Beta").conference(2, 1, "Only").division(2, 1, 1, "Lone");
     b.team(2, 1, 1, "Ff", "Foxes", 0, 0, 0, 1990, 7);
     b.write(s);
+}
+
+// The league disk with a week of two games on league 1's schedule.
+void season_disk(Session& s) {
+    league_disk(s);
+    const SeasonOutcome out = schedule_league(
+        {.league = 0, .from_name = "s.csv", .from_text = "week,home,away\n1,1,2\n1,4,5\n"});
+    EXPECT_TRUE(out.done) << out.error;
 }
 
 void draft_disk(Session& s) {
@@ -199,6 +209,10 @@ const std::vector<Operation>& operations() {
         {"league drop", league_disk, [] { create_teams_and_leagues(); },
          [](const Session&) {
              return keys_of({"D", "y", Esc});
+         }},
+        {"season week", season_disk, [] { season_screen(); },
+         [](const Session&) {
+             return keys_of({Enter, Enter, "7\t3\t10\t10", Enter, "y", Esc, Esc, Esc});
          }},
         {"draft settle", draft_disk, [] { draft_players(); },
          [](const Session&) {
