@@ -84,6 +84,9 @@ void season_disk(Session& s) {
     const SeasonOutcome out = schedule_league(
         {.league = 0, .from_name = "s.csv", .from_text = "week,home,away\n1,1,2\n1,4,5\n"});
     EXPECT_TRUE(out.done) << out.error;
+    // As the other disks start: without the journal the schedule's change left, so that
+    // the disk before is the one recovery (which removes the journal) gives back.
+    fs::remove(fs::path(s.dir()) / journal_file_name);
 }
 
 void draft_disk(Session& s) {
