@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -285,6 +286,47 @@ void renumber_merge_team() {
     TeamPlace(src().team_place.data()).set_tslot(src().tslot);
 }
 
+namespace {
+
+// The team's rating columns keyed on their first eight bytes, where columns differ most:
+// a record of RPKCOL is then looked at through one word and a bit of a table, whatever the
+// size of the file, and compared whole only with the columns that share its key. Hashing
+// each record whole cost more than the byte-by-byte comparisons it replaced.
+class ColumnLookup {
+public:
+    explicit ColumnLookup(std::vector<RatingColumnItem>& items) : items_(items) {
+        for (const RatingColumnItem& it : items) {
+            const uint32_t k = key(it.bytes.data());
+            filter_[k / 64] |= uint64_t{1} << (k % 64);
+        }
+    }
+    // Record `number` of the file, at `bytes`, in block `block` of rpkcol_block records:
+    // each column equal to it takes the first such record of a block, and a later block's
+    // replaces an earlier one's.
+    void offer(const uint8_t* bytes, int64_t number, int64_t block) {
+        const uint32_t k = key(bytes);
+        if (!(filter_[k / 64] >> (k % 64) & 1)) return;
+        for (RatingColumnItem& it : items_) {
+            if (it.found && it.target > rpkcol_block * block) continue;
+            if (std::memcmp(it.bytes.data(), bytes, rpkcol_record_size) != 0) continue;
+            it.found = true;
+            it.target = static_cast<int>(number);
+        }
+    }
+
+private:
+    static constexpr int key_bits = 16;
+    static uint32_t key(const uint8_t* bytes) {
+        uint64_t word;
+        std::memcpy(&word, bytes, sizeof word);
+        return static_cast<uint32_t>((word * 0x9E3779B97F4A7C15ULL) >> (64 - key_bits));
+    }
+    std::vector<RatingColumnItem>& items_;
+    std::array<uint64_t, (1u << key_bits) / 64> filter_{};
+};
+
+}  // namespace
+
 int match_rating_columns() {
     DiskFile file = open_disk_file("RPKCOL", Access::read);
     const int64_t length = file.size();
@@ -293,24 +335,18 @@ int match_rating_columns() {
         return -1;
     }
     const int64_t total = length / rpkcol_record_size;
-    std::vector<uint8_t> block(static_cast<size_t>(rpkcol_block) * rpkcol_record_size);
+    ColumnLookup lookup(src().items);
+    constexpr size_t block_bytes = static_cast<size_t>(rpkcol_block) * rpkcol_record_size;
+    const auto block = std::make_unique_for_overwrite<uint8_t[]>(block_bytes);
     for (int64_t b = 0; b * rpkcol_block < total; ++b) {
-        std::fill(block.begin(), block.end(), 0);
         const int64_t m = std::min<int64_t>(rpkcol_block, total - b * rpkcol_block);
-        file.read_at(b * rpkcol_block * rpkcol_record_size, block.data(),
-                     static_cast<size_t>(m) * rpkcol_record_size);
-        // A later identical record replaces a match in an earlier block.
-        for (RatingColumnItem& it : src().items) {
-            for (int64_t k = 1; k <= m; ++k) {
-                if (std::memcmp(it.bytes.data(),
-                                &block[static_cast<size_t>(k - 1) * rpkcol_record_size],
-                                rpkcol_record_size) == 0) {
-                    it.found = true;
-                    it.target = static_cast<int>(rpkcol_block * b + k);
-                    break;
-                }
-            }
-        }
+        const size_t want = static_cast<size_t>(m) * rpkcol_record_size;
+        const size_t got = file.read_at(b * rpkcol_block * rpkcol_record_size, block.get(), want);
+        // What a file cut short since its size was taken does not hold reads as zeros.
+        std::memset(block.get() + got, 0, want - got);
+        for (int64_t k = 1; k <= m; ++k)
+            lookup.offer(&block[static_cast<size_t>(k - 1) * rpkcol_record_size],
+                         rpkcol_block * b + k, b);
     }
     int64_t next = total;
     for (RatingColumnItem& it : src().items)
