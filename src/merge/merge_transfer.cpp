@@ -279,6 +279,7 @@ int check_merge_target() {
 
 void renumber_merge_team() {
     const int base = static_cast<int>(records_in("PLAYERS", player_record_size));
+    src().pool_before = base;
     for (int i = 1; i <= src().n; ++i) src().team.set_roster_player(i, base + i);
     src().team.set_tslot(src().tslot);
     const int disk = read_disk_number();
@@ -457,7 +458,7 @@ bool merge_steps(DiskLock& target) {
         return false;
     }
     // From here on the TO disk changes as one: a failure or a crash before the indexes are
-    // rebuilt leaves it as it was.
+    // brought up to date leaves it as it was.
     Journal journal("merge");
     journal.keeps("TSLOTS").keeps("TEAMS").keeps("LEAGUE");
     journal.appends("RPKCOL").appends("PLAYERS").appends("LOCATORS");
@@ -475,7 +476,8 @@ bool merge_steps(DiskLock& target) {
         return false;
     }
     write_merge_target();
-    rebuild_sort_indexes();
+    // Only the team's players are new to the pool: they are merged into the lists.
+    update_sort_indexes(static_cast<size_t>(src().pool_before));
     journal.commit();
     return true;
 }
