@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -81,9 +82,14 @@ void BM_Merge(benchmark::State& state) {
     auto ms_since = [](Clock::time_point t) {
         return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
     };
+    auto cpu_ms = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+    };
 
     int64_t flushes = 0, merges = 0;
-    std::vector<double> merge_ms, floor_ms, ratios;
+    std::vector<double> merge_ms, floor_ms, ratios, merge_cpu_ms;
     for (auto _ : state) {
         for (const auto& e : fs::directory_iterator(kept))
             fs::copy_file(e.path(), to + "/" + e.path().filename().string(),
@@ -98,6 +104,7 @@ void BM_Merge(benchmark::State& state) {
         flush_floor();
         floor_ms.push_back(ms_since(floor_start));
         const Clock::time_point start = Clock::now();
+        const double cpu_start = cpu_ms();
         try {
             td::merge_team();
         } catch (const td::ScriptEnd&) {
@@ -105,6 +112,7 @@ void BM_Merge(benchmark::State& state) {
             std::abort();
         }
         merge_ms.push_back(ms_since(start));
+        merge_cpu_ms.push_back(cpu_ms() - cpu_start);
         ratios.push_back(merge_ms.back() / floor_ms.back());
         state.SetIterationTime(merge_ms.back() / 1000);
         flushes += td::write_fault.syncs - before;
@@ -120,6 +128,7 @@ void BM_Merge(benchmark::State& state) {
     state.counters["flushes"] =
         benchmark::Counter(static_cast<double>(flushes) / static_cast<double>(merges ? merges : 1));
     state.counters["merge_ms"] = median(merge_ms);
+    state.counters["merge_cpu_ms"] = median(merge_cpu_ms);
     state.counters["floor_ms"] = median(floor_ms);
     state.counters["x_floor"] = median(ratios);
     close(journal_fd);

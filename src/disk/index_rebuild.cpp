@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "disk/disk_files.h"
@@ -209,7 +211,7 @@ std::optional<BuiltList> extend_index_list(const ExtendPool& pool,
     };
 
     // Each listed player's place before sorting: the listed players in pool order.
-    std::vector<uint32_t> place(players);
+    const auto place = std::make_unique_for_overwrite<uint32_t[]>(players);
     size_t count = 0, old_count = 0;
     for (size_t i = 0; i < players; ++i) {
         if (i == old_players) old_count = count;
@@ -329,8 +331,14 @@ std::vector<uint8_t> list_bytes(const BuiltList& built) {
     return bytes;
 }
 
+// As "%d  \r" would print each count, without formatting hundreds of them.
 void show_passes(const BuiltList& built) {
-    for (int pass = 10; pass <= built.passes; pass += 10) screen_printf("%d  \r", pass);
+    for (int pass = 10; pass <= built.passes; pass += 10) {
+        char text[16];
+        char* end = std::to_chars(text, text + 12, pass).ptr;
+        std::memcpy(end, "  \r", 3);
+        screen_write(text, static_cast<int>(end + 3 - text));
+    }
 }
 
 }  // namespace

@@ -53,21 +53,27 @@ int refuse(const char* message) {
     return -1;
 }
 
-// A file of the FROM disk read once, whole; its records are then taken from the bytes.
+// A file of the FROM disk read once, whole, into a buffer that is not cleared first; its
+// records are then taken from the bytes read.
 struct FileImage {
-    std::vector<uint8_t> bytes;
+    std::unique_ptr<uint8_t[]> bytes;
+    size_t size = 0;  // bytes read
     // As DiskFile::read_record reads record n (from 1): what the file holds of it, the rest
     // of the buffer left as it was.
     void read_record(int64_t n, void* buffer, size_t record_size) const {
         if (n < 1) return;
         const auto at = static_cast<uint64_t>(n - 1) * record_size;
-        if (at >= bytes.size()) return;
-        std::memcpy(buffer, bytes.data() + at, std::min<uint64_t>(record_size, bytes.size() - at));
+        if (at >= size) return;
+        std::memcpy(buffer, bytes.get() + at, std::min<uint64_t>(record_size, size - at));
     }
 };
 
 FileImage image_of(const char* base) {
-    return {open_disk_file(base, Access::read).read_whole()};
+    DiskFile file = open_disk_file(base, Access::read);
+    const auto length = static_cast<size_t>(std::max<int64_t>(file.size(), 0));
+    FileImage image{std::make_unique_for_overwrite<uint8_t[]>(length), 0};
+    image.size = file.read_at(0, image.bytes.get(), length);
+    return image;
 }
 
 int64_t records_in(const char* base, int record_size) {
@@ -289,29 +295,61 @@ void renumber_merge_team() {
 
 namespace {
 
-// The team's rating columns keyed on their first eight bytes, where columns differ most:
-// a record of RPKCOL is then looked at through one word and a bit of a table, whatever the
-// size of the file, and compared whole only with the columns that share its key. Hashing
-// each record whole cost more than the byte-by-byte comparisons it replaced.
+// The team's distinct rating columns keyed on their first eight bytes, where columns
+// differ most: a record of RPKCOL is looked at through one word and a bit of a filter,
+// whatever the size of the file, and compared whole only with the columns that share its
+// key, each distinct column once however many players have it. Hashing each record whole
+// cost more than the byte-by-byte comparisons it replaced.
 class ColumnLookup {
 public:
     explicit ColumnLookup(std::vector<RatingColumnItem>& items) : items_(items) {
-        for (const RatingColumnItem& it : items) {
-            const uint32_t k = key(it.bytes.data());
-            filter_[k / 64] |= uint64_t{1} << (k % 64);
+        std::vector<uint32_t> order(items.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
+        std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+            return std::memcmp(items[a].bytes.data(), items[b].bytes.data(), rpkcol_record_size) <
+                   0;
+        });
+        group_of_.resize(items.size());
+        for (size_t at = 0; at < order.size(); ++at) {
+            const RatingColumnItem& it = items[order[at]];
+            if (at == 0 || it.bytes != items[order[at - 1]].bytes) {
+                columns_.push_back({it.bytes.data(), key(it.bytes.data())});
+                const uint32_t k = columns_.back().key;
+                filter_[k / 64] |= uint64_t{1} << (k % 64);
+            }
+            group_of_[order[at]] = static_cast<uint32_t>(columns_.size() - 1);
+        }
+        // Columns by key, in an open table at most half full.
+        size_t slots = 16;
+        while (slots < 2 * columns_.size()) slots *= 2;
+        slots_.assign(slots, 0);
+        for (size_t c = 0; c < columns_.size(); ++c) {
+            size_t s = columns_[c].key & (slots - 1);
+            while (slots_[s] != 0) s = (s + 1) & (slots - 1);
+            slots_[s] = static_cast<uint32_t>(c + 1);
         }
     }
     // Record `number` of the file, at `bytes`, in block `block` of rpkcol_block records:
-    // each column equal to it takes the first such record of a block, and a later block's
+    // the column equal to it takes the first such record of a block, and a later block's
     // replaces an earlier one's.
     void offer(const uint8_t* bytes, int64_t number, int64_t block) {
         const uint32_t k = key(bytes);
         if (!(filter_[k / 64] >> (k % 64) & 1)) return;
-        for (RatingColumnItem& it : items_) {
-            if (it.found && it.target > rpkcol_block * block) continue;
-            if (std::memcmp(it.bytes.data(), bytes, rpkcol_record_size) != 0) continue;
-            it.found = true;
-            it.target = static_cast<int>(number);
+        const size_t mask = slots_.size() - 1;
+        for (size_t s = k & mask; slots_[s] != 0; s = (s + 1) & mask) {
+            Column& c = columns_[slots_[s] - 1];
+            if (c.key != k || std::memcmp(c.bytes, bytes, rpkcol_record_size) != 0) continue;
+            if (c.target == 0 || c.target <= rpkcol_block * block) c.target = number;
+            return;
+        }
+    }
+    // Each of the team's columns found in the file takes its record number.
+    void settle() {
+        for (size_t i = 0; i < items_.size(); ++i) {
+            const Column& c = columns_[group_of_[i]];
+            if (c.target == 0) continue;
+            items_[i].found = true;
+            items_[i].target = static_cast<int>(c.target);
         }
     }
 
@@ -322,7 +360,15 @@ private:
         std::memcpy(&word, bytes, sizeof word);
         return static_cast<uint32_t>((word * 0x9E3779B97F4A7C15ULL) >> (64 - key_bits));
     }
+    struct Column {
+        const uint8_t* bytes;
+        uint32_t key;
+        int64_t target = 0;  // its record in the file; 0 while none is found
+    };
     std::vector<RatingColumnItem>& items_;
+    std::vector<Column> columns_;
+    std::vector<uint32_t> group_of_;  // each item's column
+    std::vector<uint32_t> slots_;     // column + 1, 0 for none
     std::array<uint64_t, (1u << key_bits) / 64> filter_{};
 };
 
@@ -349,6 +395,7 @@ int match_rating_columns() {
             lookup.offer(&block[static_cast<size_t>(k - 1) * rpkcol_record_size],
                          rpkcol_block * b + k, b);
     }
+    lookup.settle();
     int64_t next = total;
     for (RatingColumnItem& it : src().items)
         if (!it.found) it.target = static_cast<int>(++next);
