@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -53,6 +54,48 @@ int refuse(const char* message) {
     return -1;
 }
 
+// The files of one disk that a step of the merge reads or writes, each opened once (and
+// its name looked up once) however often the step comes back to them. A scope made while
+// another is open joins it: each step opens one, and the merge one around the steps that
+// work on the same files.
+class OpenFiles {
+public:
+    OpenFiles() : outer_(current_) {
+        if (!outer_) current_ = this;
+    }
+    ~OpenFiles() {
+        if (!outer_) current_ = nullptr;
+    }
+    OpenFiles(const OpenFiles&) = delete;
+    OpenFiles& operator=(const OpenFiles&) = delete;
+
+    // The file of the base name, opened as `access` asks the first time it is wanted; only
+    // within a scope.
+    static DiskFile& get(const char* base, Access access) {
+        for (Kept& k : current_->files_) {
+            if (std::strcmp(k.base, base) != 0) continue;
+            // Opened only for reading, and now to be written: opened again for that.
+            if (k.access == Access::read && access == Access::read_write) {
+                k.file = open_disk_file(base, access);
+                k.access = access;
+            }
+            return k.file;
+        }
+        current_->files_.push_back({base, access, open_disk_file(base, access)});
+        return current_->files_.back().file;
+    }
+
+private:
+    struct Kept {
+        const char* base;
+        Access access;
+        DiskFile file;
+    };
+    std::deque<Kept> files_;  // a deque keeps references whole
+    OpenFiles* outer_;
+    static inline OpenFiles* current_ = nullptr;
+};
+
 // A file of the FROM disk read once, whole, into a buffer that is not cleared first; its
 // records are then taken from the bytes read.
 struct FileImage {
@@ -69,7 +112,7 @@ struct FileImage {
 };
 
 FileImage image_of(const char* base) {
-    DiskFile file = open_disk_file(base, Access::read);
+    DiskFile& file = OpenFiles::get(base, Access::read);
     const auto length = static_cast<size_t>(std::max<int64_t>(file.size(), 0));
     FileImage image{std::make_unique_for_overwrite<uint8_t[]>(length), 0};
     image.size = file.read_at(0, image.bytes.get(), length);
@@ -77,7 +120,7 @@ FileImage image_of(const char* base) {
 }
 
 int64_t records_in(const char* base, int record_size) {
-    return open_disk_file(base, Access::read).record_count(static_cast<size_t>(record_size));
+    return OpenFiles::get(base, Access::read).record_count(static_cast<size_t>(record_size));
 }
 
 // Checks the team's roster: places 1..n hold players of PLAYERS, the rest are empty.
@@ -116,6 +159,7 @@ int check_references(const PlayerRecord& r, int64_t rpkcol_records,
 }  // namespace
 
 int read_merge_source() {
+    OpenFiles files;
     LeagueState& st = league_state;
     std::array<uint8_t, league_entry_size> entry{};
     open_disk_file("LEAGUE", Access::read)
@@ -260,6 +304,7 @@ int choose_merge_target() {
 }
 
 int check_merge_target() {
+    OpenFiles files;
     static const char* const written[] = {"TSLOTS",  "RPKCOL",   "TEAMS",
                                           "PLAYERS", "LOCATORS", "LEAGUE"};
     for (const char* base : written)
@@ -272,9 +317,10 @@ int check_merge_target() {
                                          disk_file_name(f.base).c_str()));
     if (current_division_entry().team_count() >= places_per_division)
         return refuse("Target Division is Full!  Delete a Team First");
-    if (open_disk_file("RPKCOL", Access::read).size() % rpkcol_record_size != 0)
+    if (OpenFiles::get("RPKCOL", Access::read).size() % rpkcol_record_size != 0)
         return refuse(" RPKCOL file was already corrupt! ");
     const int64_t players = records_in("PLAYERS", player_record_size);
+    src().pool_before = players;
     if (players + src().n > pool_capacity)
         return refuse(
             format_message(" The TARGET pool holds %lld players: %d more would pass "
@@ -284,7 +330,9 @@ int check_merge_target() {
 }
 
 void renumber_merge_team() {
-    const int base = static_cast<int>(records_in("PLAYERS", player_record_size));
+    OpenFiles files;
+    const int base = static_cast<int>(
+        OpenFiles::get("PLAYERS", Access::read_write).record_count(player_record_size));
     src().pool_before = base;
     for (int i = 1; i <= src().n; ++i) src().team.set_roster_player(i, base + i);
     src().team.set_tslot(src().tslot);
@@ -375,7 +423,8 @@ private:
 }  // namespace
 
 int match_rating_columns() {
-    DiskFile file = open_disk_file("RPKCOL", Access::read);
+    OpenFiles files;
+    DiskFile& file = OpenFiles::get("RPKCOL", Access::read_write);
     const int64_t length = file.size();
     if (length % rpkcol_record_size != 0) {
         message_box(" RPKCOL file was already corrupt! ");
@@ -406,6 +455,7 @@ int match_rating_columns() {
 }
 
 void write_merge_target() {
+    OpenFiles files;
     // Each file gets its records where their new numbers say, which is its end on a
     // disk whose files hold whole records.
     // The new records of a file follow one another, so each file takes them in one write.
@@ -418,10 +468,12 @@ void write_merge_target() {
             block.insert(block.end(), it.bytes.begin(), it.bytes.end());
         }
         if (!block.empty())
-            open_disk_file("RPKCOL").write_at(static_cast<int64_t>(first - 1) * rpkcol_record_size,
-                                              block.data(), block.size());
+            OpenFiles::get("RPKCOL", Access::read_write)
+                .write_at(static_cast<int64_t>(first - 1) * rpkcol_record_size, block.data(),
+                          block.size());
     }
-    open_disk_file("TEAMS").write_record(src().tslot, src().team.bytes.data(), team_record_size);
+    OpenFiles::get("TEAMS", Access::read_write)
+        .write_record(src().tslot, src().team.bytes.data(), team_record_size);
     for (int k = 0; k < stat_kinds; ++k) {
         const size_t size = static_cast<size_t>(stat_files[static_cast<size_t>(k)].record_size);
         const auto& list = src().stat_lists[static_cast<size_t>(k)];
@@ -431,7 +483,7 @@ void write_merge_target() {
         for (PlayerRecord& r : src().players) {
             if (r.stat_ref(k) <= 0) continue;
             if (block.empty())
-                next = open_disk_file(stat_files[static_cast<size_t>(k)].base, Access::read)
+                next = OpenFiles::get(stat_files[static_cast<size_t>(k)].base, Access::read_write)
                            .record_count(size);
             const StatRecord& record = list[static_cast<size_t>(r.stat_ref(k) - 1)];
             block.insert(block.end(), record.bytes.begin(),
@@ -439,7 +491,7 @@ void write_merge_target() {
             r.set_stat_ref(k, static_cast<int>(next + static_cast<int64_t>(block.size() / size)));
         }
         if (!block.empty())
-            open_disk_file(stat_files[static_cast<size_t>(k)].base)
+            OpenFiles::get(stat_files[static_cast<size_t>(k)].base, Access::read_write)
                 .write_at(next * static_cast<int64_t>(size), block.data(), block.size());
     }
     // The team's players were numbered after the last of the pool, one after another.
@@ -452,9 +504,9 @@ void write_merge_target() {
             locators.insert(locators.end(), l.begin(), l.end());
         }
         const int64_t first = src().team.roster_player(1) - 1;
-        open_disk_file("PLAYERS").write_at(first * player_record_size, players.data(),
-                                           players.size());
-        open_disk_file("LOCATORS")
+        OpenFiles::get("PLAYERS", Access::read_write)
+            .write_at(first * player_record_size, players.data(), players.size());
+        OpenFiles::get("LOCATORS", Access::read_write)
             .write_at(first * locator_entry_size, locators.data(), locators.size());
     }
     // The team after the division's last occupied place; the division is then sorted by
@@ -492,14 +544,20 @@ bool merge_steps(DiskLock& target) {
     const int picked = pick_team();
     close_window(window);
     if (picked < 1) return false;
-    if (read_merge_source() != 0) return false;
+    {
+        OpenFiles from_files;
+        if (read_merge_source() != 0) return false;
+    }
     reading.release();
 
     if (switch_to_disk(MergeDisk::to) != 0) return false;
     if (lock_target_disk(target) != 0) return false;
     if (choose_merge_target() != 0) return false;
     // Nothing has been written to either disk until every check has passed.
-    if (check_merge_target() != 0) return false;
+    {
+        OpenFiles to_files;
+        if (check_merge_target() != 0) return false;
+    }
     if (count_free_tslots() == 0) {
         message_box(" no more team slots available ");
         return false;
@@ -517,12 +575,15 @@ bool merge_steps(DiskLock& target) {
         message_box(" no more team slots available ");
         return false;
     }
-    renumber_merge_team();
-    if (match_rating_columns() != 0) {
-        message_box(" TARGET DISK NOW CORRUPT! ");
-        return false;
+    {
+        OpenFiles to_files;
+        renumber_merge_team();
+        if (match_rating_columns() != 0) {
+            message_box(" TARGET DISK NOW CORRUPT! ");
+            return false;
+        }
+        write_merge_target();
     }
-    write_merge_target();
     // Only the team's players are new to the pool: they are merged into the lists.
     update_sort_indexes(static_cast<size_t>(src().pool_before));
     journal.commit();
