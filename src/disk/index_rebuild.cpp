@@ -370,8 +370,10 @@ void update_sort_indexes(size_t old_players) {
     std::optional<IndexPool> whole;  // made when a list must be built whole
     for (int n = 0; n < rebuild_list_count; ++n) {
         const std::string name = disk_file_name(rebuild_lists[static_cast<size_t>(n)].base);
+        // A list names each player at most once: a longer file is read only as far as
+        // shows that it is not the list.
         std::vector<uint8_t> old_bytes;
-        const bool read = read_whole_file(name, old_bytes);
+        const bool read = read_whole_file(name, old_bytes, nullptr, 2 * pool.players() + 2);
         std::optional<BuiltList> built;
         if (read && old_bytes.size() % 2 == 0) {
             std::vector<uint16_t> old_entries(old_bytes.size() / 2);

@@ -188,7 +188,8 @@ TEST(ExtendIndexList, RefusesAnOldListThatIsNotTheBuildOfTheOldPlayers) {
 }
 
 // After players are added, the files end as a rebuild leaves them, whether the lists on the
-// disk were right, stale, cut short or missing; a list already right is not written again.
+// disk were right, stale, cut short, far too long or missing; a list already right is not
+// written again.
 TEST(UpdateSortIndexes, LeavesTheFilesAsARebuildDoes) {
     const std::vector<PlayerRecord> pool = synthetic_pool(300, 9);
     const std::vector<PlayerRecord> old_pool(pool.begin(), pool.begin() + 260);
@@ -208,6 +209,9 @@ TEST(UpdateSortIndexes, LeavesTheFilesAsARebuildDoes) {
     cut.pop_back();
     s.write_file("SRT_QB", cut);
     fs::remove(s.path("SRT_KO"));
+    std::vector<uint8_t> long_file = s.file("SRT_TE");
+    long_file.resize(long_file.size() + 4000, 1);
+    s.write_file("SRT_TE", long_file);
     s.write_file("PLAYERS", pool_bytes(pool));
     ASSERT_EQ(s.run([] { update_sort_indexes(260); }).outcome, Outcome::returned);
     std::vector<std::vector<uint8_t>> updated;
