@@ -375,7 +375,7 @@ void TerminalConsole::Impl::draw(const TextScreen& screen) {
         out.put(out.sgr0);
         out.put(out.clear);  // blank, the cursor at the top left
         out.forget();
-        out.row = out.col = 0;
+        if (!out.clear.empty()) out.row = out.col = 0;
     }
     for (int r = 0; r < TextScreen::rows; ++r) {
         for (int c = 0; c < TextScreen::cols; ++c) {
