@@ -1,13 +1,21 @@
 // A whole merge through the headless console: a team of one demo disk onto another of
 // 1,405 players, its writes flushed as the program flushes them. The wall time of the merge
 // (the TO disk's files are put back between runs, outside the timing) and the number of
-// flushes of files and directories it makes.
+// flushes of files and directories it makes; beside each merge, in the same run and on the
+// same file system, the floor of a durable change: three 4 KB writes each followed by its
+// fsync (a journal, a data file, and the directory's fsync), so that the ratio of the
+// medians says how far the merge is from it whatever the machine's flush latency.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/program_state.h"
 #include "demo/demo_disk.h"
@@ -56,9 +64,33 @@ void BM_Merge(benchmark::State& state) {
                                    enter, enter, td::char_key('1')})
         keys.push_back(k);
 
+    // The floor's files, made beforehand: only their writes and flushes are timed.
+    const int journal_fd = open((root + "/floor_journal").c_str(), O_RDWR | O_CREAT, 0644);
+    const int data_fd = open((root + "/floor_data").c_str(), O_RDWR | O_CREAT, 0644);
+    const int dir_fd = open(root.c_str(), O_RDONLY | O_DIRECTORY);
+    if (journal_fd < 0 || data_fd < 0 || dir_fd < 0) std::abort();
+    std::vector<char> page(4096, 'x');
+    auto flush_floor = [&] {
+        for (int fd : {journal_fd, data_fd}) {
+            if (pwrite(fd, page.data(), page.size(), 0) != static_cast<ssize_t>(page.size()) ||
+                fsync(fd) != 0)
+                std::abort();
+        }
+        if (fsync(dir_fd) != 0) std::abort();
+    };
+    using Clock = std::chrono::steady_clock;
+    auto ms_since = [](Clock::time_point t) {
+        return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+    };
+    auto cpu_ms = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+    };
+
     int64_t flushes = 0, merges = 0;
+    std::vector<double> merge_ms, floor_ms, ratios, merge_cpu_ms;
     for (auto _ : state) {
-        state.PauseTiming();
         for (const auto& e : fs::directory_iterator(kept))
             fs::copy_file(e.path(), to + "/" + e.path().filename().string(),
                           fs::copy_options::overwrite_existing);
@@ -68,22 +100,40 @@ void BM_Merge(benchmark::State& state) {
         if (!td::hold_current_disk()) std::abort();
         console.push(keys);
         const int before = td::write_fault.syncs;
-        state.ResumeTiming();
+        const Clock::time_point floor_start = Clock::now();
+        flush_floor();
+        floor_ms.push_back(ms_since(floor_start));
+        const Clock::time_point start = Clock::now();
+        const double cpu_start = cpu_ms();
         try {
             td::merge_team();
         } catch (const td::ScriptEnd&) {
         } catch (const td::ProgramEnd&) {
             std::abort();
         }
-        state.PauseTiming();
+        merge_ms.push_back(ms_since(start));
+        merge_cpu_ms.push_back(cpu_ms() - cpu_start);
+        ratios.push_back(merge_ms.back() / floor_ms.back());
+        state.SetIterationTime(merge_ms.back() / 1000);
         flushes += td::write_fault.syncs - before;
         ++merges;
         if (fs::file_size(to + "/PLAYERS.990") == fs::file_size(kept + "/PLAYERS.990"))
             state.SkipWithError("the merge added no players");
-        state.ResumeTiming();
     }
+    auto median = [](std::vector<double> v) {
+        if (v.empty()) return 0.0;
+        std::nth_element(v.begin(), v.begin() + static_cast<ptrdiff_t>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
     state.counters["flushes"] =
         benchmark::Counter(static_cast<double>(flushes) / static_cast<double>(merges ? merges : 1));
+    state.counters["merge_ms"] = median(merge_ms);
+    state.counters["merge_cpu_ms"] = median(merge_cpu_ms);
+    state.counters["floor_ms"] = median(floor_ms);
+    state.counters["x_floor"] = median(ratios);
+    close(journal_fd);
+    close(data_fd);
+    close(dir_fd);
     td::set_console(nullptr);
     std::error_code ec;
     fs::current_path("/", ec);
@@ -92,5 +142,5 @@ void BM_Merge(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Merge)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+BENCHMARK(BM_Merge)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(41);
 BENCHMARK_MAIN();

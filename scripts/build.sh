@@ -16,5 +16,10 @@ if [ "${1:-}" = "--sanitize" ]; then
     flags=(-DCMAKE_CXX_COMPILER=clang++-14 -DTEAMDISK_SANITIZE=ON -DTEAMDISK_FUZZ=ON
            -DTEAMDISK_BENCH=OFF)
 fi
+# CI compiles with line tables only (-g1) instead of full debug information: the code is
+# the same (debug information changes no instruction) and g++ compiles a third faster.
+if [ -n "${CI:-}" ]; then
+    flags+=("-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
+fi
 cmake -S . -B "$dir" -G Ninja "${flags[@]}" >/dev/null
 cmake --build "$dir" "$@"

@@ -21,17 +21,41 @@ rm -rf "$seeds"
 mkdir -p "$dir/artifacts"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-for t in "${targets[@]}"; do
-    corpus="$dir/corpus/$t"  # grows from run to run, from the seeds
+# One target at a time on each core: each still fuzzes for its own seconds.
+fuzz_one() {
+    local t="$1" corpus="$dir/corpus/$1"  # grows from run to run, from the seeds
     mkdir -p "$corpus"
     cp "$seeds/$t"/* "$corpus"/
-    echo "fuzz_$t: ${seconds}s"
     "$dir/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
         -print_final_stats=0 -artifact_prefix="$dir/artifacts/$t-" "$corpus" \
-        2> "$dir/fuzz_$t.log" || {
-        tail -60 "$dir/fuzz_$t.log"
-        echo "fuzz_$t found a fault; the input is in $dir/artifacts/"
-        exit 1
-    }
-    grep -E "^#[0-9]+" "$dir/fuzz_$t.log" | tail -1 || true
+        2> "$dir/fuzz_$t.log"
+}
+jobs_at_once="$(nproc)"
+declare -A running=()
+failed=()
+wait_one() {
+    local pid t
+    wait -n "${!running[@]}" 2>/dev/null || true
+    for pid in "${!running[@]}"; do
+        kill -0 "$pid" 2>/dev/null && continue
+        t="${running[$pid]}"
+        unset "running[$pid]"
+        if wait "$pid"; then
+            echo "fuzz_$t: ${seconds}s"
+            grep -E "^#[0-9]+" "$dir/fuzz_$t.log" | tail -1 || true
+        else
+            failed+=("$t")
+        fi
+    done
+}
+for t in "${targets[@]}"; do
+    while [ ${#running[@]} -ge "$jobs_at_once" ]; do wait_one; done
+    fuzz_one "$t" &
+    running[$!]="$t"
 done
+while [ ${#running[@]} -gt 0 ]; do wait_one; done
+for t in "${failed[@]}"; do
+    tail -60 "$dir/fuzz_$t.log"
+    echo "fuzz_$t found a fault; the input is in $dir/artifacts/"
+done
+[ ${#failed[@]} -eq 0 ]

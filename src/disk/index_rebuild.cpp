@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "disk/disk_files.h"
@@ -124,25 +126,10 @@ bool key_name_after(const SortKey& a, const SortKey& b) {
     return name_less(name_words(b), name_words(a));
 }
 
-IndexPool index_pool(const std::vector<SortKey>& keys) {
-    const size_t players = std::min(keys.size(), most_indexed_players);
-    IndexPool pool;
+namespace {
 
-    struct Named {
-        NameWords words;
-        uint32_t player;
-    };
-    std::vector<Named> named(players);
-    for (size_t i = 0; i < players; ++i) named[i] = {name_words(keys[i]), static_cast<uint32_t>(i)};
-    std::sort(named.begin(), named.end(),
-              [](const Named& a, const Named& b) { return name_less(a.words, b.words); });
-    pool.name_rank.resize(players);
-    uint16_t rank = 0;
-    for (size_t at = 0; at < players; ++at) {
-        if (at > 0 && name_less(named[at - 1].words, named[at].words)) ++rank;
-        pool.name_rank[named[at].player] = rank;
-    }
-
+// The ratings and specialty lists of players 0..players-1 of the keys.
+void fill_fields(IndexPool& pool, const std::vector<SortKey>& keys, size_t players) {
     // The specialty lists of each specialty code: bit n - 16 for list n.
     std::array<uint8_t, 256> lists_of_specialty{};
     for (int n = first_specialty_list; n < rebuild_list_count; ++n)
@@ -165,7 +152,108 @@ IndexPool index_pool(const std::vector<SortKey>& keys) {
             pool.specialty_lists[i] |=
                 lists_of_specialty[k[static_cast<size_t>(key_specialties + 2 * e)]];
     }
+}
+
+}  // namespace
+
+IndexPool index_pool(const std::vector<SortKey>& keys) {
+    const size_t players = std::min(keys.size(), most_indexed_players);
+    IndexPool pool;
+
+    struct Named {
+        NameWords words;
+        uint32_t player;
+    };
+    std::vector<Named> named(players);
+    for (size_t i = 0; i < players; ++i) named[i] = {name_words(keys[i]), static_cast<uint32_t>(i)};
+    std::sort(named.begin(), named.end(),
+              [](const Named& a, const Named& b) { return name_less(a.words, b.words); });
+    pool.name_rank.resize(players);
+    uint16_t rank = 0;
+    for (size_t at = 0; at < players; ++at) {
+        if (at > 0 && name_less(named[at - 1].words, named[at].words)) ++rank;
+        pool.name_rank[named[at].player] = rank;
+    }
+    fill_fields(pool, keys, players);
     return pool;
+}
+
+ExtendPool extend_pool(const std::vector<SortKey>& keys) {
+    const size_t players = std::min(keys.size(), most_indexed_players);
+    ExtendPool pool;
+    pool.names.resize(players);
+    for (size_t i = 0; i < players; ++i) pool.names[i] = name_words(keys[i]);
+    fill_fields(pool.fields, keys, players);
+    return pool;
+}
+
+std::optional<BuiltList> extend_index_list(const ExtendPool& pool,
+                                           const std::vector<uint16_t>& old_entries,
+                                           size_t old_players, int n) {
+    const RebuildList& list = rebuild_lists[static_cast<size_t>(n)];
+    const size_t players = pool.players();
+    if (old_players > players) return std::nullopt;
+    const int8_t* rating = list.position != 0
+                               ? pool.fields.first_rating[static_cast<size_t>(list.position)].data()
+                               : nullptr;
+    const unsigned specialty_bit = n >= first_specialty_list ? 1u << (n - first_specialty_list) : 0;
+    auto listed = [&](size_t i) {
+        return rating ? rating[i] != 0
+                      : specialty_bit == 0 || (pool.fields.specialty_lists[i] & specialty_bit);
+    };
+    // The list's order, as the build's order numbers give it: the higher rating first, then
+    // the names, then the earlier player.
+    auto before = [&](size_t a, size_t b) {
+        const int ra = rating ? rating[a] : 0, rb = rating ? rating[b] : 0;
+        if (ra != rb) return ra > rb;
+        if (pool.names[a] != pool.names[b]) return name_less(pool.names[a], pool.names[b]);
+        return a < b;
+    };
+
+    // Each listed player's place before sorting: the listed players in pool order.
+    const auto place = std::make_unique_for_overwrite<uint32_t[]>(players);
+    size_t count = 0, old_count = 0;
+    for (size_t i = 0; i < players; ++i) {
+        if (i == old_players) old_count = count;
+        place[i] = static_cast<uint32_t>(count);
+        count += listed(i);
+    }
+    if (old_players == players) old_count = count;
+
+    // The old list must hold each listed old player once, and nobody else, in the order: the
+    // order being total, that is the one list a build gives for them.
+    if (old_entries.size() != old_count) return std::nullopt;
+    std::vector<uint8_t> seen(old_players);
+    for (size_t at = 0; at < old_entries.size(); ++at) {
+        const size_t i = old_entries[at] - size_t{1};
+        if (old_entries[at] == 0 || i >= old_players || !listed(i) || seen[i]) return std::nullopt;
+        seen[i] = 1;
+        if (at > 0 && !before(old_entries[at - 1] - size_t{1}, i)) return std::nullopt;
+    }
+
+    std::vector<uint32_t> added;
+    for (size_t i = old_players; i < players; ++i)
+        if (listed(i)) added.push_back(static_cast<uint32_t>(i));
+    std::sort(added.begin(), added.end(), before);
+
+    BuiltList built;
+    built.entries.reserve(count);
+    size_t farthest = 0;
+    auto take = [&](size_t i) {
+        const size_t at = built.entries.size();
+        if (place[i] > at) farthest = std::max<size_t>(farthest, place[i] - at);
+        built.entries.push_back(static_cast<uint16_t>(i + 1));
+    };
+    size_t o = 0, a = 0;
+    while (o < old_entries.size() || a < added.size()) {
+        if (a == added.size() ||
+            (o < old_entries.size() && before(old_entries[o] - size_t{1}, added[a])))
+            take(old_entries[o++] - size_t{1});
+        else
+            take(added[a++]);
+    }
+    built.passes = 1 + static_cast<int>(farthest);
+    return built;
 }
 
 BuiltList build_index_list(const IndexPool& pool, int n) {
@@ -212,21 +300,51 @@ BuiltList build_index_list(const std::vector<SortKey>& keys, int n) {
     return build_index_list(index_pool(keys), n);
 }
 
-void rebuild_sort_indexes() {
+namespace {
+
+// The keys of the players of PLAYERS, as far as an entry can name them.
+std::vector<SortKey> read_sort_keys() {
     const std::string players_name = disk_file_name("PLAYERS");
     std::vector<SortKey> keys;
-    {
-        dos::FileError error = dos::FileError::none;
-        std::vector<uint8_t> bytes;
-        // Players past what an entry can name are not read at all.
-        if (!read_whole_file(players_name, bytes, &error,
-                             static_cast<size_t>(most_indexed_players) * player_record_size))
-            console_failure(error == dos::FileError::not_regular
-                                ? players_name + " is not a regular file"
-                                : "could not open " + players_name);
-        for (size_t at = 0; at + player_record_size <= bytes.size(); at += player_record_size)
-            keys.push_back(sort_key_of(&bytes[at]));
+    dos::FileError error = dos::FileError::none;
+    std::vector<uint8_t> bytes;
+    // Players past what an entry can name are not read at all.
+    if (!read_whole_file(players_name, bytes, &error,
+                         static_cast<size_t>(most_indexed_players) * player_record_size))
+        console_failure(error == dos::FileError::not_regular
+                            ? players_name + " is not a regular file"
+                            : "could not open " + players_name);
+    keys.reserve(bytes.size() / player_record_size);
+    for (size_t at = 0; at + player_record_size <= bytes.size(); at += player_record_size)
+        keys.push_back(sort_key_of(&bytes[at]));
+    return keys;
+}
+
+std::vector<uint8_t> list_bytes(const BuiltList& built) {
+    std::vector<uint8_t> bytes;
+    bytes.reserve(built.entries.size() * 2);
+    for (uint16_t e : built.entries) {
+        uint8_t word[2];
+        set_le16(word, e);
+        bytes.insert(bytes.end(), word, word + 2);
     }
+    return bytes;
+}
+
+// As "%d  \r" would print each count, without formatting hundreds of them.
+void show_passes(const BuiltList& built) {
+    for (int pass = 10; pass <= built.passes; pass += 10) {
+        char text[16];
+        char* end = std::to_chars(text, text + 12, pass).ptr;
+        std::memcpy(end, "  \r", 3);
+        screen_write(text, static_cast<int>(end + 3 - text));
+    }
+}
+
+}  // namespace
+
+void rebuild_sort_indexes() {
+    std::vector<SortKey> keys = read_sort_keys();
     IndexPool pool = index_pool(keys);
 
     // The indexes are derived from PLAYERS: written in place and flushed in one round.
@@ -242,11 +360,39 @@ void rebuild_sort_indexes() {
         }
 
         const BuiltList built = build_index_list(pool, n);
-        for (int pass = 10; pass <= built.passes; pass += 10) screen_printf("%d  \r", pass);
-
-        std::vector<uint8_t> bytes(built.entries.size() * 2);
-        for (size_t i = 0; i < built.entries.size(); ++i) set_le16(&bytes[2 * i], built.entries[i]);
+        show_passes(built);
         // The file holds exactly the new list: a longer old one does not keep its tail.
+        derived.write(rebuild_lists[static_cast<size_t>(n)].base, list_bytes(built));
+    }
+    derived.flush();
+}
+
+void update_sort_indexes(size_t old_players) {
+    const std::vector<SortKey> keys = read_sort_keys();
+    const ExtendPool pool = extend_pool(keys);
+    std::optional<IndexPool> whole;  // made when a list must be built whole
+    // Derived from PLAYERS as the whole rebuild's are: in place, flushed in one round.
+    DerivedFiles derived;
+    for (int n = 0; n < rebuild_list_count; ++n) {
+        const std::string name = disk_file_name(rebuild_lists[static_cast<size_t>(n)].base);
+        // A list names each player at most once: a longer file is read only as far as
+        // shows that it is not the list.
+        std::vector<uint8_t> old_bytes;
+        const bool read = read_whole_file(name, old_bytes, nullptr, 2 * pool.players() + 2);
+        std::optional<BuiltList> built;
+        if (read && old_bytes.size() % 2 == 0) {
+            std::vector<uint16_t> old_entries(old_bytes.size() / 2);
+            for (size_t i = 0; i < old_entries.size(); ++i)
+                old_entries[i] = le16u(&old_bytes[2 * i]);
+            built = extend_index_list(pool, old_entries, old_players, n);
+        }
+        if (!built) {
+            if (!whole) whole = index_pool(keys);
+            built = build_index_list(*whole, n);
+        }
+        show_passes(*built);
+        std::vector<uint8_t> bytes = list_bytes(*built);
+        if (read && bytes == old_bytes) continue;
         derived.write(rebuild_lists[static_cast<size_t>(n)].base, bytes);
     }
     derived.flush();

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace td {
@@ -51,9 +52,34 @@ BuiltList build_index_list(const IndexPool& pool, int n);
 // The same from the keys, for one list alone.
 BuiltList build_index_list(const std::vector<SortKey>& keys, int n);
 
+// What extending the lists of a pool needs of each of its players 1..N: his names in the
+// words they compare by, and the fields of an IndexPool but the name ranks, which only a
+// sort of the whole pool gives.
+struct ExtendPool {
+    std::vector<std::array<uint64_t, 4>> names;
+    IndexPool fields;  // name_rank left empty
+    size_t players() const { return names.size(); }
+};
+ExtendPool extend_pool(const std::vector<SortKey>& keys);
+
+// List n (0..19) of the pool, when its first `old_players` players had `old_entries` as
+// that list: when those are exactly what build_index_list gives for those players, the
+// list of the whole pool is theirs with the later players merged in, with the same entries
+// and pass count as build_index_list gives for the whole pool. Anything else (a stale,
+// damaged or foreign list) gives nothing, and the list must be built whole.
+std::optional<BuiltList> extend_index_list(const ExtendPool& pool,
+                                           const std::vector<uint16_t>& old_entries,
+                                           size_t old_players, int n);
+
 // Writes all twenty SRT_ files of the disk in the current directory, showing the pass
 // count every tenth pass. A file that cannot be opened or written ends the program with
 // status 1 and the message on standard error.
 void rebuild_sort_indexes();
+
+// The same after players were added at the end of PLAYERS, the first `old_players` left as
+// they were: each list on the disk that is right for those players has the new ones merged
+// in, any other is built whole, and a file that already holds its list is not written. The
+// files end exactly as rebuild_sort_indexes leaves them, and the same pass counts are shown.
+void update_sort_indexes(size_t old_players);
 
 }  // namespace td

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -52,25 +54,73 @@ int refuse(const char* message) {
     return -1;
 }
 
-// A file of the FROM disk read once, whole; its records are then taken from the bytes.
+// The files of one disk that a step of the merge reads or writes, each opened once (and
+// its name looked up once) however often the step comes back to them. A scope made while
+// another is open joins it: each step opens one, and the merge one around the steps that
+// work on the same files.
+class OpenFiles {
+public:
+    OpenFiles() : outer_(current_) {
+        if (!outer_) current_ = this;
+    }
+    ~OpenFiles() {
+        if (!outer_) current_ = nullptr;
+    }
+    OpenFiles(const OpenFiles&) = delete;
+    OpenFiles& operator=(const OpenFiles&) = delete;
+
+    // The file of the base name, opened as `access` asks the first time it is wanted; only
+    // within a scope.
+    static DiskFile& get(const char* base, Access access) {
+        for (Kept& k : current_->files_) {
+            if (std::strcmp(k.base, base) != 0) continue;
+            // Opened only for reading, and now to be written: opened again for that.
+            if (k.access == Access::read && access == Access::read_write) {
+                k.file = open_disk_file(base, access);
+                k.access = access;
+            }
+            return k.file;
+        }
+        current_->files_.push_back({base, access, open_disk_file(base, access)});
+        return current_->files_.back().file;
+    }
+
+private:
+    struct Kept {
+        const char* base;
+        Access access;
+        DiskFile file;
+    };
+    std::deque<Kept> files_;  // a deque keeps references whole
+    OpenFiles* outer_;
+    static inline OpenFiles* current_ = nullptr;
+};
+
+// A file of the FROM disk read once, whole, into a buffer that is not cleared first; its
+// records are then taken from the bytes read.
 struct FileImage {
-    std::vector<uint8_t> bytes;
+    std::unique_ptr<uint8_t[]> bytes;
+    size_t size = 0;  // bytes read
     // As DiskFile::read_record reads record n (from 1): what the file holds of it, the rest
     // of the buffer left as it was.
     void read_record(int64_t n, void* buffer, size_t record_size) const {
         if (n < 1) return;
         const auto at = static_cast<uint64_t>(n - 1) * record_size;
-        if (at >= bytes.size()) return;
-        std::memcpy(buffer, bytes.data() + at, std::min<uint64_t>(record_size, bytes.size() - at));
+        if (at >= size) return;
+        std::memcpy(buffer, bytes.get() + at, std::min<uint64_t>(record_size, size - at));
     }
 };
 
 FileImage image_of(const char* base) {
-    return {open_disk_file(base, Access::read).read_whole()};
+    DiskFile& file = OpenFiles::get(base, Access::read);
+    const auto length = static_cast<size_t>(std::max<int64_t>(file.size(), 0));
+    FileImage image{std::make_unique_for_overwrite<uint8_t[]>(length), 0};
+    image.size = file.read_at(0, image.bytes.get(), length);
+    return image;
 }
 
 int64_t records_in(const char* base, int record_size) {
-    return open_disk_file(base, Access::read).record_count(static_cast<size_t>(record_size));
+    return OpenFiles::get(base, Access::read).record_count(static_cast<size_t>(record_size));
 }
 
 // Checks the team's roster: places 1..n hold players of PLAYERS, the rest are empty.
@@ -109,6 +159,7 @@ int check_references(const PlayerRecord& r, int64_t rpkcol_records,
 }  // namespace
 
 int read_merge_source() {
+    OpenFiles files;
     LeagueState& st = league_state;
     std::array<uint8_t, league_entry_size> entry{};
     open_disk_file("LEAGUE", Access::read)
@@ -253,6 +304,7 @@ int choose_merge_target() {
 }
 
 int check_merge_target() {
+    OpenFiles files;
     static const char* const written[] = {"TSLOTS",  "RPKCOL",   "TEAMS",
                                           "PLAYERS", "LOCATORS", "LEAGUE"};
     for (const char* base : written)
@@ -265,9 +317,10 @@ int check_merge_target() {
                                          disk_file_name(f.base).c_str()));
     if (current_division_entry().team_count() >= places_per_division)
         return refuse("Target Division is Full!  Delete a Team First");
-    if (open_disk_file("RPKCOL", Access::read).size() % rpkcol_record_size != 0)
+    if (OpenFiles::get("RPKCOL", Access::read).size() % rpkcol_record_size != 0)
         return refuse(" RPKCOL file was already corrupt! ");
     const int64_t players = records_in("PLAYERS", player_record_size);
+    src().pool_before = players;
     if (players + src().n > pool_capacity)
         return refuse(
             format_message(" The TARGET pool holds %lld players: %d more would pass "
@@ -277,7 +330,10 @@ int check_merge_target() {
 }
 
 void renumber_merge_team() {
-    const int base = static_cast<int>(records_in("PLAYERS", player_record_size));
+    OpenFiles files;
+    const int base = static_cast<int>(
+        OpenFiles::get("PLAYERS", Access::read_write).record_count(player_record_size));
+    src().pool_before = base;
     for (int i = 1; i <= src().n; ++i) src().team.set_roster_player(i, base + i);
     src().team.set_tslot(src().tslot);
     const int disk = read_disk_number();
@@ -285,33 +341,110 @@ void renumber_merge_team() {
     TeamPlace(src().team_place.data()).set_tslot(src().tslot);
 }
 
+namespace {
+
+// The team's distinct rating columns keyed on their first eight bytes, where columns
+// differ most: a record of RPKCOL is looked at through one word and a bit of a filter,
+// whatever the size of the file, and compared whole only with the columns that share its
+// key, each distinct column once however many players have it. Hashing each record whole
+// cost more than the byte-by-byte comparisons it replaced.
+class ColumnLookup {
+public:
+    explicit ColumnLookup(std::vector<RatingColumnItem>& items) : items_(items) {
+        std::vector<uint32_t> order(items.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
+        std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+            return std::memcmp(items[a].bytes.data(), items[b].bytes.data(), rpkcol_record_size) <
+                   0;
+        });
+        group_of_.resize(items.size());
+        for (size_t at = 0; at < order.size(); ++at) {
+            const RatingColumnItem& it = items[order[at]];
+            if (at == 0 || it.bytes != items[order[at - 1]].bytes) {
+                columns_.push_back({it.bytes.data(), key(it.bytes.data())});
+                const uint32_t k = columns_.back().key;
+                filter_[k / 64] |= uint64_t{1} << (k % 64);
+            }
+            group_of_[order[at]] = static_cast<uint32_t>(columns_.size() - 1);
+        }
+        // Columns by key, in an open table at most half full.
+        size_t slots = 16;
+        while (slots < 2 * columns_.size()) slots *= 2;
+        slots_.assign(slots, 0);
+        for (size_t c = 0; c < columns_.size(); ++c) {
+            size_t s = columns_[c].key & (slots - 1);
+            while (slots_[s] != 0) s = (s + 1) & (slots - 1);
+            slots_[s] = static_cast<uint32_t>(c + 1);
+        }
+    }
+    // Record `number` of the file, at `bytes`, in block `block` of rpkcol_block records:
+    // the column equal to it takes the first such record of a block, and a later block's
+    // replaces an earlier one's.
+    void offer(const uint8_t* bytes, int64_t number, int64_t block) {
+        const uint32_t k = key(bytes);
+        if (!(filter_[k / 64] >> (k % 64) & 1)) return;
+        const size_t mask = slots_.size() - 1;
+        for (size_t s = k & mask; slots_[s] != 0; s = (s + 1) & mask) {
+            Column& c = columns_[slots_[s] - 1];
+            if (c.key != k || std::memcmp(c.bytes, bytes, rpkcol_record_size) != 0) continue;
+            if (c.target == 0 || c.target <= rpkcol_block * block) c.target = number;
+            return;
+        }
+    }
+    // Each of the team's columns found in the file takes its record number.
+    void settle() {
+        for (size_t i = 0; i < items_.size(); ++i) {
+            const Column& c = columns_[group_of_[i]];
+            if (c.target == 0) continue;
+            items_[i].found = true;
+            items_[i].target = static_cast<int>(c.target);
+        }
+    }
+
+private:
+    static constexpr int key_bits = 16;
+    static uint32_t key(const uint8_t* bytes) {
+        uint64_t word;
+        std::memcpy(&word, bytes, sizeof word);
+        return static_cast<uint32_t>((word * 0x9E3779B97F4A7C15ULL) >> (64 - key_bits));
+    }
+    struct Column {
+        const uint8_t* bytes;
+        uint32_t key;
+        int64_t target = 0;  // its record in the file; 0 while none is found
+    };
+    std::vector<RatingColumnItem>& items_;
+    std::vector<Column> columns_;
+    std::vector<uint32_t> group_of_;  // each item's column
+    std::vector<uint32_t> slots_;     // column + 1, 0 for none
+    std::array<uint64_t, (1u << key_bits) / 64> filter_{};
+};
+
+}  // namespace
+
 int match_rating_columns() {
-    DiskFile file = open_disk_file("RPKCOL", Access::read);
+    OpenFiles files;
+    DiskFile& file = OpenFiles::get("RPKCOL", Access::read_write);
     const int64_t length = file.size();
     if (length % rpkcol_record_size != 0) {
         message_box(" RPKCOL file was already corrupt! ");
         return -1;
     }
     const int64_t total = length / rpkcol_record_size;
-    std::vector<uint8_t> block(static_cast<size_t>(rpkcol_block) * rpkcol_record_size);
+    ColumnLookup lookup(src().items);
+    constexpr size_t block_bytes = static_cast<size_t>(rpkcol_block) * rpkcol_record_size;
+    const auto block = std::make_unique_for_overwrite<uint8_t[]>(block_bytes);
     for (int64_t b = 0; b * rpkcol_block < total; ++b) {
-        std::fill(block.begin(), block.end(), 0);
         const int64_t m = std::min<int64_t>(rpkcol_block, total - b * rpkcol_block);
-        file.read_at(b * rpkcol_block * rpkcol_record_size, block.data(),
-                     static_cast<size_t>(m) * rpkcol_record_size);
-        // A later identical record replaces a match in an earlier block.
-        for (RatingColumnItem& it : src().items) {
-            for (int64_t k = 1; k <= m; ++k) {
-                if (std::memcmp(it.bytes.data(),
-                                &block[static_cast<size_t>(k - 1) * rpkcol_record_size],
-                                rpkcol_record_size) == 0) {
-                    it.found = true;
-                    it.target = static_cast<int>(rpkcol_block * b + k);
-                    break;
-                }
-            }
-        }
+        const size_t want = static_cast<size_t>(m) * rpkcol_record_size;
+        const size_t got = file.read_at(b * rpkcol_block * rpkcol_record_size, block.get(), want);
+        // What a file cut short since its size was taken does not hold reads as zeros.
+        std::memset(block.get() + got, 0, want - got);
+        for (int64_t k = 1; k <= m; ++k)
+            lookup.offer(&block[static_cast<size_t>(k - 1) * rpkcol_record_size],
+                         rpkcol_block * b + k, b);
     }
+    lookup.settle();
     int64_t next = total;
     for (RatingColumnItem& it : src().items)
         if (!it.found) it.target = static_cast<int>(++next);
@@ -322,6 +455,7 @@ int match_rating_columns() {
 }
 
 void write_merge_target() {
+    OpenFiles files;
     // Each file gets its records where their new numbers say, which is its end on a
     // disk whose files hold whole records.
     // The new records of a file follow one another, so each file takes them in one write.
@@ -334,10 +468,12 @@ void write_merge_target() {
             block.insert(block.end(), it.bytes.begin(), it.bytes.end());
         }
         if (!block.empty())
-            open_disk_file("RPKCOL").write_at(static_cast<int64_t>(first - 1) * rpkcol_record_size,
-                                              block.data(), block.size());
+            OpenFiles::get("RPKCOL", Access::read_write)
+                .write_at(static_cast<int64_t>(first - 1) * rpkcol_record_size, block.data(),
+                          block.size());
     }
-    open_disk_file("TEAMS").write_record(src().tslot, src().team.bytes.data(), team_record_size);
+    OpenFiles::get("TEAMS", Access::read_write)
+        .write_record(src().tslot, src().team.bytes.data(), team_record_size);
     for (int k = 0; k < stat_kinds; ++k) {
         const size_t size = static_cast<size_t>(stat_files[static_cast<size_t>(k)].record_size);
         const auto& list = src().stat_lists[static_cast<size_t>(k)];
@@ -347,7 +483,7 @@ void write_merge_target() {
         for (PlayerRecord& r : src().players) {
             if (r.stat_ref(k) <= 0) continue;
             if (block.empty())
-                next = open_disk_file(stat_files[static_cast<size_t>(k)].base, Access::read)
+                next = OpenFiles::get(stat_files[static_cast<size_t>(k)].base, Access::read_write)
                            .record_count(size);
             const StatRecord& record = list[static_cast<size_t>(r.stat_ref(k) - 1)];
             block.insert(block.end(), record.bytes.begin(),
@@ -355,7 +491,7 @@ void write_merge_target() {
             r.set_stat_ref(k, static_cast<int>(next + static_cast<int64_t>(block.size() / size)));
         }
         if (!block.empty())
-            open_disk_file(stat_files[static_cast<size_t>(k)].base)
+            OpenFiles::get(stat_files[static_cast<size_t>(k)].base, Access::read_write)
                 .write_at(next * static_cast<int64_t>(size), block.data(), block.size());
     }
     // The team's players were numbered after the last of the pool, one after another.
@@ -368,9 +504,9 @@ void write_merge_target() {
             locators.insert(locators.end(), l.begin(), l.end());
         }
         const int64_t first = src().team.roster_player(1) - 1;
-        open_disk_file("PLAYERS").write_at(first * player_record_size, players.data(),
-                                           players.size());
-        open_disk_file("LOCATORS")
+        OpenFiles::get("PLAYERS", Access::read_write)
+            .write_at(first * player_record_size, players.data(), players.size());
+        OpenFiles::get("LOCATORS", Access::read_write)
             .write_at(first * locator_entry_size, locators.data(), locators.size());
     }
     // The team after the division's last occupied place; the division is then sorted by
@@ -408,20 +544,26 @@ bool merge_steps(DiskLock& target) {
     const int picked = pick_team();
     close_window(window);
     if (picked < 1) return false;
-    if (read_merge_source() != 0) return false;
+    {
+        OpenFiles from_files;
+        if (read_merge_source() != 0) return false;
+    }
     reading.release();
 
     if (switch_to_disk(MergeDisk::to) != 0) return false;
     if (lock_target_disk(target) != 0) return false;
     if (choose_merge_target() != 0) return false;
     // Nothing has been written to either disk until every check has passed.
-    if (check_merge_target() != 0) return false;
+    {
+        OpenFiles to_files;
+        if (check_merge_target() != 0) return false;
+    }
     if (count_free_tslots() == 0) {
         message_box(" no more team slots available ");
         return false;
     }
     // From here on the TO disk changes as one: a failure or a crash before the indexes are
-    // rebuilt leaves it as it was.
+    // brought up to date leaves it as it was.
     Journal journal("merge");
     journal.keeps("TSLOTS").keeps("TEAMS").keeps("LEAGUE");
     journal.appends("RPKCOL").appends("PLAYERS").appends("LOCATORS");
@@ -433,13 +575,17 @@ bool merge_steps(DiskLock& target) {
         message_box(" no more team slots available ");
         return false;
     }
-    renumber_merge_team();
-    if (match_rating_columns() != 0) {
-        message_box(" TARGET DISK NOW CORRUPT! ");
-        return false;
+    {
+        OpenFiles to_files;
+        renumber_merge_team();
+        if (match_rating_columns() != 0) {
+            message_box(" TARGET DISK NOW CORRUPT! ");
+            return false;
+        }
+        write_merge_target();
     }
-    write_merge_target();
-    rebuild_sort_indexes();
+    // Only the team's players are new to the pool: they are merged into the lists.
+    update_sort_indexes(static_cast<size_t>(src().pool_before));
     journal.commit();
     return true;
 }

@@ -28,7 +28,8 @@ struct MergeSource {
     std::vector<std::array<uint8_t, 4>> locators;
     std::vector<RatingColumnItem> items;  // player i, row j at 3 (i - 1) + j
     std::array<std::vector<StatRecord>, stat_kinds> stat_lists;
-    int tslot = 0;  // S, the team's tslot on the target
+    int tslot = 0;            // S, the team's tslot on the target
+    int64_t pool_before = 0;  // the target's players before the team's were added
 };
 
 struct MergeState {

@@ -33,7 +33,12 @@ void present_soon() {
 Keystroke bios_read_keystroke() {
     present_now();
     if (!platform_state.console) return Keystroke{13, 0x1C};
-    return platform_state.console->wait_key();
+    const Keystroke key = platform_state.console->wait_key();
+    // The key's work is shown when it next waits for a key; only work that takes longer
+    // than a present's interval shows how far it has come before that, so that a key's
+    // half-drawn screen is not sent to the terminal as a refresh of its own.
+    platform_state.last_present = std::chrono::steady_clock::now();
+    return key;
 }
 
 int dos_read_char() {

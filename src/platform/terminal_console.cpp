@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <bitset>
 #include <cerrno>
 #include <chrono>
@@ -119,6 +120,145 @@ bool input_gone() {
     return poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
+// Each present is sent as one write: the library sends a screen in many small writes
+// (one at every jump of the cursor), and each wakes the terminal. The present is drawn
+// here from the difference with what the terminal shows, in the terminal's own sequences,
+// into one buffer; the library keeps the terminal's modes, its input and its resizes, and
+// draws only the message of a terminal that is too small.
+struct Output {
+    std::string text;  // what the present being drawn sends
+    // The terminal's sequences, read once it is taken.
+    std::string cup, clear, sgr0, bold, blink, underline, reverse, setaf, setab, smacs, rmacs;
+    bool skip_last_cell = false;  // writing the bottom-right cell would scroll the screen
+    // What the terminal is known to be at: -1 for a cursor or style not known.
+    int row = -1, col = -1;
+    bool style_known = false;
+    TerminalStyle style;
+    bool in_acs = false;
+
+    void read_capabilities() {
+        cup = capability("cup");
+        clear = capability("clear");
+        sgr0 = capability("sgr0");
+        bold = capability("bold");
+        blink = capability("blink");
+        underline = capability("smul");
+        reverse = capability("rev");
+        setaf = capability("setaf");
+        setab = capability("setab");
+        smacs = capability("smacs");
+        rmacs = capability("rmacs");
+        skip_last_cell = tigetflag("am") == 1 && tigetflag("xenl") != 1;
+        // acsc pairs each line-drawing letter with what the terminal takes for it in its
+        // line-drawing set; a letter it lacks is shown as the library shows it, in ASCII.
+        acs_char.fill(0);
+        const std::string acsc = capability("acsc");
+        for (size_t i = 0; i + 1 < acsc.size(); i += 2)
+            acs_char[static_cast<unsigned char>(acsc[i]) & 0x7F] = acsc[i + 1];
+    }
+    static char ascii_for_letter(char letter) {
+        switch (letter) {
+            case 'q':
+                return '-';
+            case 'x':
+                return '|';
+            case '-':
+                return '^';
+            case '.':
+                return 'v';
+            case ',':
+                return '<';
+            case '+':
+                return '>';
+            case 'a':
+                return ':';
+            case 'f':
+                return '\'';
+            case '~':
+                return 'o';
+            case '0':
+            case 'g':
+            case 'h':
+            case 'i':
+                return '#';
+            default:
+                return '+';  // corners, tees, crossings and the rest
+        }
+    }
+    std::array<char, 128> acs_char{};  // by letter: the terminal's character, 0 for none
+    void put(const std::string& sequence) {
+        if (sequence.empty()) return;
+        buffer_for_put = &text;
+        tputs(sequence.c_str(), 1, append_char);
+    }
+    void move_to(int r, int c) {
+        if (r == row && c == col) return;
+        if (const char* s = tiparm(cup.c_str(), r, c)) put(s);
+        row = r;
+        col = c;
+    }
+    void set_style(const TerminalStyle& s) {
+        if (style_known && s == style) return;
+        put(sgr0);  // every attribute and colour off, the line-drawing set too
+        in_acs = false;
+        if (s.bold) put(bold);
+        if (s.blink) put(blink);
+        if (s.underline) put(underline);
+        if (s.reverse) put(reverse);
+        if (s.fg >= 0 && !setaf.empty())
+            if (const char* q = tiparm(setaf.c_str(), s.fg)) put(q);
+        if (s.bg >= 0 && !setab.empty())
+            if (const char* q = tiparm(setab.c_str(), s.bg)) put(q);
+        style = s;
+        style_known = true;
+    }
+    void set_acs(bool on) {
+        if (on == in_acs) return;
+        put(on ? smacs : rmacs);
+        in_acs = on;
+    }
+    void put_utf8(uint32_t u) {
+        if (u < 0x80) {
+            text += static_cast<char>(u);
+        } else if (u < 0x800) {
+            text += static_cast<char>(0xC0 | u >> 6);
+            text += static_cast<char>(0x80 | (u & 0x3F));
+        } else {
+            text += static_cast<char>(0xE0 | u >> 12);
+            text += static_cast<char>(0x80 | (u >> 6 & 0x3F));
+            text += static_cast<char>(0x80 | (u & 0x3F));
+        }
+    }
+    // After a glyph: the cursor moved on, and past the last column it is not known where.
+    void advance() {
+        if (++col >= TextScreen::cols) row = col = -1;
+    }
+    // Sends what was drawn in one write (more only when the terminal takes part of it).
+    void send() {
+        const char* p = text.data();
+        size_t left = text.size();
+        while (left > 0) {
+            const ssize_t n = write(STDOUT_FILENO, p, left);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            p += n;
+            left -= static_cast<size_t>(n);
+        }
+        text.clear();
+    }
+    void forget() {
+        row = col = -1;
+        style_known = false;
+        in_acs = false;
+    }
+
+    static inline std::string* buffer_for_put = nullptr;
+    static int append_char(int ch) {
+        *buffer_for_put += static_cast<char>(ch);
+        return ch;
+    }
+};
+
 }  // namespace
 
 struct TerminalConsole::Impl {
@@ -127,10 +267,10 @@ struct TerminalConsole::Impl {
     bool utf8 = false;
     bool line_drawing = false;  // the terminal has line-drawing characters
     ColourSupport colours = ColourSupport::none;
-    ColourPairs pairs{0};
     KeyDecoder decoder;
     TextScreen shown;          // what the terminal shows
-    bool shown_valid = false;  // false: the next drawing sends every cell
+    bool shown_valid = false;  // false: the next drawing clears and sends every cell
+    Output out;                // the escape sequences drawing uses, and what one sends
     bool presented = false;
     struct sigaction old_actions[handled_count] = {};
     bool installed[handled_count] = {};
@@ -142,7 +282,7 @@ struct TerminalConsole::Impl {
     void wait_until_big_enough();
     void after_resize();
     void draw(const TextScreen& screen);
-    void draw_cell(int row, int col, const Cell& cell);
+    void hand_screen_over();
 };
 
 void TerminalConsole::Impl::install_signal_handlers() {
@@ -207,71 +347,64 @@ void TerminalConsole::Impl::wait_until_big_enough() {
         // Keys pressed meanwhile are dropped: the screen they would act on cannot be seen.
     }
     decoder.clear();
-    erase();
-    clearok(curscr, TRUE);
-    shown_valid = false;
+    hand_screen_over();
 }
 
 void TerminalConsole::Impl::after_resize() {
     update_restore_text();
     if (too_small()) wait_until_big_enough();
-    erase();
-    clearok(curscr, TRUE);
-    shown_valid = false;
+    hand_screen_over();
     if (presented) {
         const TextScreen copy = shown;
         draw(copy);
     }
 }
 
-void TerminalConsole::Impl::draw_cell(int row, int col, const Cell& cell) {
-    const TerminalStyle style = terminal_style(cell.attr, colours);
-    attr_t a = A_NORMAL;
-    if (style.bold) a |= A_BOLD;
-    if (style.blink) a |= A_BLINK;
-    if (style.underline) a |= A_UNDERLINE;
-    if (style.reverse) a |= A_REVERSE;
-    const short pair =
-        colours == ColourSupport::none ? 0 : static_cast<short>(pairs.pair_of(style.fg, style.bg));
-    if (utf8) {
-        const wchar_t glyph[2] = {static_cast<wchar_t>(cp437_to_unicode(cell.ch)), L'\0'};
-        cchar_t cc;
-        setcchar(&cc, glyph, a, pair, nullptr);
-        mvadd_wch(row, col, &cc);  // the bottom-right cell reports an error, yet is drawn
-    } else {
-        const char letter = line_drawing ? cp437_line_drawing(cell.ch) : 0;
-        const chtype ch =
-            letter ? NCURSES_ACS(letter)
-                   : static_cast<chtype>(static_cast<unsigned char>(cp437_to_ascii(cell.ch)));
-        mvaddch(row, col, ch | a | COLOR_PAIR(pair));
-    }
+// The library's screen made blank and the terminal cleared by it, so that it has nothing
+// left to send at the next key read: from here on the screen is drawn by draw().
+void TerminalConsole::Impl::hand_screen_over() {
+    erase();
+    clearok(curscr, TRUE);
+    refresh();
+    out.forget();
+    shown_valid = false;
 }
 
 void TerminalConsole::Impl::draw(const TextScreen& screen) {
-    if (colours != ColourSupport::none) {
-        std::bitset<ColourPairs::combinations> needed;
-        for (int r = 0; r < TextScreen::rows; ++r) {
-            for (int c = 0; c < TextScreen::cols; ++c) {
-                const TerminalStyle s = terminal_style(screen.at(r, c).attr, colours);
-                needed.set(ColourPairs::combination(s.fg, s.bg));
-            }
-        }
-        for (const ColourPairs::Definition& d : pairs.prepare(needed))
-            init_pair(static_cast<short>(d.pair), static_cast<short>(d.fg),
-                      static_cast<short>(d.bg));
+    if (!shown_valid) {
+        out.put(out.sgr0);
+        out.put(out.clear);  // blank, the cursor at the top left
+        out.forget();
+        if (!out.clear.empty()) out.row = out.col = 0;
     }
     for (int r = 0; r < TextScreen::rows; ++r) {
         for (int c = 0; c < TextScreen::cols; ++c) {
             const Cell& cell = screen.at(r, c);
-            if (!shown_valid || !(cell == shown.at(r, c))) draw_cell(r, c, cell);
+            if (shown_valid && cell == shown.at(r, c)) continue;
+            if (out.skip_last_cell && r == TextScreen::rows - 1 && c == TextScreen::cols - 1)
+                continue;
+            out.move_to(r, c);
+            out.set_style(terminal_style(cell.attr, colours));
+            if (utf8) {
+                out.put_utf8(cp437_to_unicode(cell.ch));
+            } else {
+                const char letter = line_drawing ? cp437_line_drawing(cell.ch) : 0;
+                const char acs =
+                    letter ? out.acs_char[static_cast<unsigned char>(letter) & 0x7F] : 0;
+                out.set_acs(acs != 0);
+                out.text += acs      ? acs
+                            : letter ? Output::ascii_for_letter(letter)
+                                     : cp437_to_ascii(cell.ch);
+            }
+            out.advance();
         }
     }
+    out.set_acs(false);
     shown = screen;
     shown_valid = true;
-    move(std::clamp(screen.cursor_row(), 0, TextScreen::rows - 1),
-         std::clamp(screen.cursor_col(), 0, TextScreen::cols - 1));
-    wnoutrefresh(stdscr);
-    doupdate();
+    out.move_to(std::clamp(screen.cursor_row(), 0, TextScreen::rows - 1),
+                std::clamp(screen.cursor_col(), 0, TextScreen::cols - 1));
+    out.send();
 }
 
 TerminalConsole::TerminalConsole() : impl_(std::make_unique<Impl>()) {}
@@ -345,8 +478,10 @@ bool TerminalConsole::start(std::string& error) {
 
     m.colours = has_colors() ? colour_support(tigetnum("colors")) : ColourSupport::none;
     if (m.colours != ColourSupport::none && start_color() != OK) m.colours = ColourSupport::none;
-    if (m.colours != ColourSupport::none) m.pairs = ColourPairs(COLOR_PAIRS);
     m.line_drawing = !capability("acsc").empty();
+    m.out.read_capabilities();
+    // Colours are set by number, as terminals of 8 or more colours take them.
+    if (m.out.setaf.empty() || m.out.setab.empty()) m.colours = ColourSupport::none;
 
     m.decoder = KeyDecoder(m.utf8);
     for (const char* name : terminfo_key_names()) {
@@ -357,9 +492,8 @@ bool TerminalConsole::start(std::string& error) {
     m.update_restore_text();
     restore_armed = 1;
     m.started = true;
-    m.shown_valid = false;
     m.presented = false;
-    erase();
+    m.hand_screen_over();
     return true;
 }
 
@@ -367,6 +501,10 @@ void TerminalConsole::stop() {
     Impl& m = *impl_;
     if (!m.started) return;
     flushinp();  // keys typed ahead are not left for the shell
+    // Plain colours before the library hands the terminal back: it does not know the ones
+    // the last present left.
+    m.out.put(m.out.sgr0);
+    m.out.send();
     endwin();
     tcflush(STDIN_FILENO, TCIFLUSH);
     restore_armed = 0;

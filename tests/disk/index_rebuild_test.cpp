@@ -135,6 +135,93 @@ TEST(BuildIndexList, MatchesTheExchangeSortOnRandomPools) {
     }
 }
 
+// Players added at the end of a pool whose lists were right: merged in, every list and its
+// pass count is what a build of the whole pool gives. The synthetic pools repeat names and
+// ratings, so that added players tie with old ones.
+TEST(ExtendIndexList, GivesWhatABuildOfTheWholePoolGives) {
+    for (int old_players : {0, 1, 17, 700, 1405}) {
+        for (int added : {0, 1, 44}) {
+            for (uint32_t seed = 1; seed <= 3; ++seed) {
+                const std::vector<SortKey> keys =
+                    keys_of(synthetic_pool(old_players + added, seed));
+                const std::vector<SortKey> old_keys(keys.begin(), keys.begin() + old_players);
+                const IndexPool old_pool = index_pool(old_keys), whole = index_pool(keys);
+                const ExtendPool pool = extend_pool(keys);
+                for (int n = 0; n < rebuild_list_count; ++n) {
+                    const std::optional<BuiltList> got = extend_index_list(
+                        pool, build_index_list(old_pool, n).entries, old_players, n);
+                    const BuiltList want = build_index_list(whole, n);
+                    const std::string what =
+                        std::string(rebuild_lists[n].base) + ", " + std::to_string(old_players) +
+                        " + " + std::to_string(added) + ", seed " + std::to_string(seed);
+                    ASSERT_TRUE(got) << what;
+                    EXPECT_EQ(got->entries, want.entries) << what;
+                    EXPECT_EQ(got->passes, want.passes) << what;
+                }
+            }
+        }
+    }
+}
+
+// An old list that is not exactly the build of the old players cannot be extended.
+TEST(ExtendIndexList, RefusesAnOldListThatIsNotTheBuildOfTheOldPlayers) {
+    std::vector<PlayerRecord> records = {player("CC"), player("AA"), player("BB"), player("DD"),
+                                         player("EE")};
+    records[1].set_position(1, 5, 7);  // AA and DD are quarterbacks
+    records[3].set_position(1, 5, 3);
+    const ExtendPool pool = extend_pool(keys_of(records));
+    const int alp = 0, qb = 5;  // the alphabetical list and SRT_QB; the first 4 players are old
+    struct Case {
+        const char* what;
+        int n;
+        std::vector<uint16_t> old_entries;
+    } const cases[] = {
+        {"two entries swapped", alp, {2, 1, 3, 4}}, {"an entry missing", alp, {2, 3, 1}},
+        {"an entry twice", alp, {2, 3, 3, 1}},      {"an entry of a new player", alp, {2, 3, 1, 5}},
+        {"an entry 0", alp, {0, 2, 3, 1}},          {"one entry too many", alp, {2, 3, 1, 4, 4}},
+        {"a player not in the list", qb, {2, 3}},   {"the higher rating second", qb, {4, 2}},
+    };
+    for (const Case& c : cases)
+        EXPECT_FALSE(extend_index_list(pool, c.old_entries, 4, c.n)) << c.what;
+    EXPECT_TRUE(extend_index_list(pool, {2, 3, 1, 4}, 4, alp));
+    EXPECT_TRUE(extend_index_list(pool, {2, 4}, 4, qb));
+}
+
+// After players are added, the files end as a rebuild leaves them, whether the lists on the
+// disk were right, stale, cut short, far too long or missing; a list already right is not
+// written again.
+TEST(UpdateSortIndexes, LeavesTheFilesAsARebuildDoes) {
+    const std::vector<PlayerRecord> pool = synthetic_pool(300, 9);
+    const std::vector<PlayerRecord> old_pool(pool.begin(), pool.begin() + 260);
+    Session s;
+    s.write_file("PLAYERS", pool_bytes(old_pool));
+    ASSERT_EQ(s.run([] { rebuild_sort_indexes(); }).outcome, Outcome::returned);
+
+    // Nothing added to lists that are right: nothing written.
+    const int writes = write_fault.count;
+    ASSERT_EQ(s.run([] { update_sort_indexes(260); }).outcome, Outcome::returned);
+    EXPECT_EQ(write_fault.count, writes);
+
+    std::vector<uint8_t> stale = s.file("SRT_ALP");
+    std::swap(stale[0], stale[2]);
+    s.write_file("SRT_ALP", stale);
+    std::vector<uint8_t> cut = s.file("SRT_QB");
+    cut.pop_back();
+    s.write_file("SRT_QB", cut);
+    fs::remove(s.path("SRT_KO"));
+    std::vector<uint8_t> long_file = s.file("SRT_TE");
+    long_file.resize(long_file.size() + 4000, 1);
+    s.write_file("SRT_TE", long_file);
+    s.write_file("PLAYERS", pool_bytes(pool));
+    ASSERT_EQ(s.run([] { update_sort_indexes(260); }).outcome, Outcome::returned);
+    std::vector<std::vector<uint8_t>> updated;
+    for (const char* base : all_files) updated.push_back(s.file(base));
+
+    ASSERT_EQ(s.run([] { rebuild_sort_indexes(); }).outcome, Outcome::returned);
+    for (size_t i = 0; i < std::size(all_files); ++i)
+        EXPECT_EQ(updated[i], s.file(all_files[i])) << all_files[i];
+}
+
 // One pool, and what each list must hold: who is listed, and in which order.
 TEST(RebuildSortIndexes, ListsOfOnePool) {
     Session s;

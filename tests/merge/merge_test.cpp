@@ -360,6 +360,9 @@ TEST(Merge, RatingColumnsShareIdenticalRecordsTheLaterBlockWinning) {
     set_item(2, 1, 51);
     set_item(2, 2, 3);  // Z again: new as well
     for (int row = 0; row < 3; ++row) set_item(3, row, 60 + row);
+    // X in every byte but the last: a record with X's first bytes is not X.
+    set_item(3, 0, 1);
+    src.items[6].bytes[35] ^= 1;
     ASSERT_EQ(s.run([] { EXPECT_EQ(match_rating_columns(), 0); }).outcome, Outcome::returned);
     auto refs = [&](int i) {
         const PlayerRecord& r = src.players[static_cast<size_t>(i - 1)];
