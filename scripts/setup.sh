@@ -14,6 +14,8 @@ for option in "$@"; do
         # headless Chromium, the HTML checker and Python (for the screenshots), for
         # scripts/report_browser_check.sh
         --browser) packages+=(chromium tidy python3) ;;
+        # SQLite's library and shell, measured beside the settle in bench/settle_sqlite_bench
+        --bench) packages+=(sqlite3 libsqlite3-dev) ;;
         *) echo "setup.sh: unknown option $option" >&2; exit 2 ;;
     esac
 done

@@ -182,7 +182,6 @@ void write_in_place(const std::string& name, const std::vector<uint8_t>& bytes);
 
 void rewrite_disk_file_named(const std::string& name, const std::vector<uint8_t>& bytes,
                              const char* failed_message) {
-    journal_before_write(name);
     if (journal_covers(name)) {
         write_in_place(name, bytes);
         return;
@@ -221,6 +220,69 @@ void rewrite_disk_file(const char* base, const std::vector<uint8_t>& bytes) {
     rewrite_disk_file_named(disk_file_name(base), bytes);
 }
 
+void DerivedFiles::write(const char* base, const std::vector<uint8_t>& bytes) {
+    const std::string name = disk_file_name(base);
+    // Refused as any write would be, even when its bytes are already there.
+    dos::FileError error = dos::FileError::none;
+    File file = dos::open_existing(name, true, &error);
+    if (!file.is_open() && error != dos::FileError::missing) {
+        // The lists before it are written, as one at a time would have been.
+        flush();
+        refuse_file(error, name, nullptr);
+    }
+    if (file.is_open() && file.size() == static_cast<int64_t>(bytes.size())) {
+        std::vector<uint8_t> now(bytes.size());
+        if (file.seek(0) && file.read(now.data(), now.size()) == static_cast<int64_t>(now.size()) &&
+            now == bytes)
+            return;
+    }
+    // Under a journal in place, as every rewrite, through the file just read: recovery
+    // rebuilds them.
+    if (journal_open() && file.is_open()) {
+        const int64_t size = file.size();
+        if (!file.seek(0) ||
+            file.write(bytes.data(), bytes.size()) != static_cast<int64_t>(bytes.size()) ||
+            (size > static_cast<int64_t>(bytes.size()) &&
+             !file.truncate(static_cast<int64_t>(bytes.size()))))
+            fatal_error(format_message("\ncould not write %s\n", file.name().c_str()));
+        return;
+    }
+    file.close();
+    if (journal_open()) {
+        write_in_place(name, bytes);
+        return;
+    }
+    pending_.push_back({name, bytes});
+}
+
+void DerivedFiles::flush() {
+    std::vector<dos::Replacement> files;
+    for (const auto& [name, bytes] : pending_) files.push_back({name, &bytes});
+    std::string failed;
+    errno = 0;
+    const dos::FileError error = dos::replace_files(files, &failed);
+    const int why = errno;
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> pending = std::move(pending_);
+    pending_.clear();
+    if (error == dos::FileError::none) return;
+    // A full disk takes no temporary files; the old files' own blocks still take the bytes
+    // where they are long enough. They are derived: a crash part-way leaves them stale,
+    // for check to notice and repair to mend.
+    if (error == dos::FileError::failed && why == ENOSPC) {
+        for (const auto& [name, bytes] : pending) {
+            File old = dos::open_existing(name, false);
+            if (!old.is_open() || old.size() < static_cast<int64_t>(bytes.size()))
+                refuse_file(error, name, nullptr);
+            old.close();
+            write_in_place(name, bytes);
+            if (!open_disk_file_named(name, Access::read).file().sync())
+                refuse_file(dos::FileError::failed, name, nullptr);
+        }
+        return;
+    }
+    refuse_file(error, failed, nullptr);
+}
+
 int64_t DiskFile::size() const {
     int64_t n = file_.size();
     return n < 0 ? 0 : n;
@@ -243,7 +305,6 @@ std::vector<uint8_t> DiskFile::read_whole() {
 }
 
 void DiskFile::write_at(int64_t offset, const void* buffer, size_t count) {
-    journal_before_write(name());
     if (!file_.seek(offset)) fatal_error(format_message("\ncould not write %s\n", name().c_str()));
     errno = 0;
     if (file_.write(buffer, count) != static_cast<int64_t>(count)) {

@@ -94,6 +94,24 @@ void rewrite_disk_file(const char* base, const std::vector<uint8_t>& bytes);
 void rewrite_disk_file_named(const std::string& name, const std::vector<uint8_t>& bytes,
                              const char* failed_message = nullptr);
 
+// Files derived from the others (the sort indexes, made from PLAYERS), rewritten together
+// with one flush round: each is written to its temporary file, all are flushed at once,
+// then renamed into place in order (dos::replace_files), so that a crash leaves each old or
+// new. Under an open journal they are written in place and flushed by its commit(), and
+// recovery rebuilds them. Bytes equal to the file's are not written again.
+class DerivedFiles {
+public:
+    // The data file of the base name, made when missing. A file that may not be written
+    // ends the program as open_disk_file does.
+    void write(const char* base, const std::vector<uint8_t>& bytes);
+    // Writes and flushes what was given. A failure ends the program with "could not write
+    // NAME" (or why NAME may not be written).
+    void flush();
+
+private:
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> pending_;
+};
+
 // The bytes of the named file, at most `most_bytes` of them, read through a descriptor opened
 // for reading only (a link or special file is not followed). False, with `error` telling
 // why, when the file cannot be opened; never ends the program.

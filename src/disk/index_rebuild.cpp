@@ -229,6 +229,8 @@ void rebuild_sort_indexes() {
     }
     IndexPool pool = index_pool(keys);
 
+    // The indexes are derived from PLAYERS: written in place and flushed in one round.
+    DerivedFiles derived;
     for (int n = 0; n < rebuild_list_count; ++n) {
         // PLAYERS is looked at again before each list: it must still be there, and a
         // shorter file lists fewer players.
@@ -245,8 +247,9 @@ void rebuild_sort_indexes() {
         std::vector<uint8_t> bytes(built.entries.size() * 2);
         for (size_t i = 0; i < built.entries.size(); ++i) set_le16(&bytes[2 * i], built.entries[i]);
         // The file holds exactly the new list: a longer old one does not keep its tail.
-        rewrite_disk_file(rebuild_lists[static_cast<size_t>(n)].base, bytes);
+        derived.write(rebuild_lists[static_cast<size_t>(n)].base, bytes);
     }
+    derived.flush();
 }
 
 }  // namespace td

@@ -7,36 +7,62 @@
 //     Journal journal("merge");                    // names the change in messages
 //     journal.appends("PLAYERS").appends("RPKCOL") // files that only grow: their lengths
 //            .keeps("TEAMS").keeps("TSLOTS")       // files written in place or rewritten
-//            .keeps("LEAGUE")                      //   whole: their bytes as they are now
+//            .keeps("LEAGUE")                      //   whole
 //            .derives_indexes();                   // the SRT_ files are rebuilt, not kept
-//     journal.begin();   // every file checked writable, TEAMDISK.JNL written and flushed
+//     journal.begin();   // every file checked writable; nothing written yet
 //     ... the operation's writes, exactly as without a journal ...
-//     journal.commit();  // everything flushed once, then the journal removed
+//     journal.commit();  // everything flushed once, then the journal closed
+//
+// What the journal keeps is learnt through the file layer: before each write or cut of a
+// file while the journal is open, the bytes it would overwrite (those the file held before
+// the change) and the file's length before the change are added to TEAMDISK.JNL and
+// flushed, and only then is the write made. The journal holds the records a change
+// overwrites, never whole files, and nothing for the bytes appended past a file's length.
+// A file the operation writes that was not named before begin() is kept all the same;
+// naming files up front puts their lengths (and the whole of a small kept file) in the
+// first batch, which saves a flush each. A change that writes nothing writes no journal and
+// flushes nothing.
+//
+// TEAMDISK.JNL stays on the disk between changes, with a header that says no change is
+// open: the first write of a change opens it, and commit() is three flushes: the journal's
+// batches are already on the disk, every file written is flushed in one round (their
+// writing started together, then waited for), and the header is written closed and
+// flushed. Writing that closed header is the commit point. A power cut before it leaves
+// the journal open and recovery undoes the change; after it the change is whole.
 //
 // Nothing may be written before begin(). begin() ends the program in the fatal-error window
-// ("NAME is write-protected", "could not write TEAMDISK.JNL", ...) before any data file is
-// touched, so a write-protected file or a full disk refuses the change before it starts.
-// Between begin() and commit() a failed write ends the program as it always has; as the
-// Journal goes out of scope without commit() (the program ending unwinds through it, or
-// the operation gave up) it undoes the change at once, and what a crash or a kill leaves
-// is undone by recovery at the next start. commit() is the commit point: once the journal
-// is gone the change is whole.
+// ("NAME is write-protected", ...) before any data file is touched, so that a
+// write-protected file refuses the change before it starts; a journal that cannot be
+// written ("could not write TEAMDISK.JNL", as on a full disk) ends it before the write it
+// was to cover. Between begin() and commit() a failed write ends the program as it always
+// has; as the Journal goes out of scope without commit() (the program ending unwinds
+// through it, or the operation gave up) it undoes the change at once, and what a crash, a
+// kill or a power cut leaves is undone by recovery at the next start.
 //
-// A file the operation writes that was not named before begin() is still kept: its bytes
-// are added to the journal (and flushed) before the first write to it. Naming files up
-// front only saves that flush. A Journal begun while another is open in the program adds
-// its files to the open one; the outer journal's commit() is the commit point of both.
+// A Journal begun while another is open in the program adds its files to the open one; the
+// outer journal's commit() is the commit point of both.
 //
-// While a journal is open the rewrites of whole files are not flushed one by one: commit()
-// flushes what was written once before the journal goes, and until then recovery puts back
-// what a lost rewrite would have cost. A file the journal keeps whole is rewritten in place.
+// While a journal is open a rewrite of a whole file goes in place (the journal keeps what it
+// overwrites), not through a temporary file and a rename, and is flushed by commit(). The
+// sort indexes of a change that derives them are not kept: recovery rebuilds them from
+// PLAYERS as it puts that back, and commit() flushes them with the data, before the commit
+// point, so that the companion game never reads indexes staler than the disk.
+//
+// Just before the commit point, commit() gives the pre-commit hook (set_pre_commit_hook)
+// the change: its operation name and every file it wrote, with, for each range the journal
+// kept, its offset and its bytes before and after, and each file's length before and after
+// (for a file only appended to, that is all there is; a file that was not there has
+// `existed` false; a derived index has `derived` set and no ranges). The hook may write
+// files itself, through the file layer as any operation does: those writes join the same
+// journal, so they are flushed in the same round and undone with the change. It may end
+// the program as any failed write does, and the change is then undone.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
-
 namespace td {
 
 // The journal's name on the disk; always upper case.
@@ -62,15 +88,18 @@ public:
     // them from PLAYERS as it puts it back, so their bytes are not kept.
     Journal& derives_indexes();
 
-    // Checks that every named file can be written, then writes the journal and flushes it
-    // and the directory. Ends the program when it cannot, with nothing changed.
+    // Checks that every named file can be written and opens the journal in the program; the
+    // journal reaches the disk with the change's first write. Ends the program when a file
+    // may not be written, with nothing changed.
     void begin();
-    // The same, but false (with nothing changed and no journal open) when the journal itself
-    // cannot be written, as on a full disk: for repair, which must work there, and then
-    // goes on without one. A file that may not be written still ends the program.
+    // The same, but when the journal cannot be written at the change's first write, as on
+    // a full disk, the change goes on without one (journal_open() is then false): for
+    // repair, which must work there. A file that may not be written still ends the
+    // program. True when begun.
     bool try_begin();
-    // The change is whole: flushes the disk, removes the journal and flushes the directory.
-    // A failure ends the program with the journal left for recovery.
+    // The change is whole: the pre-commit hook, one flush round of every file written, then
+    // the journal closed and flushed. A failure ends the program, naming the file that
+    // failed, and the change is undone.
     void commit();
     // Puts the disk back as it was before begin() and removes the journal, as recovery
     // would; the same as leaving the scope without commit(), but where the caller says.
@@ -87,16 +116,31 @@ private:
     bool done_ = false;
 };
 
-// Before a write to a file while a journal is open: makes sure the journal can put the
-// file back (adding its bytes to the journal first when it was not named). The file
-// layer calls it; operations need not.
-void journal_before_write(const std::string& name);
 // True while a journal is open in this program.
 bool journal_open();
-// True when recovery would put back every byte of the file (it is kept whole, or it is a
-// sort index that the change rebuilds): a rewrite of it may then go in place, without a
-// temporary file and a rename.
+// True when recovery would put back every byte of the file that a rewrite overwrites: a
+// rewrite of it may then go in place, without a temporary file and a rename.
 bool journal_covers(const std::string& name);
+
+// What a change did, as the pre-commit hook is given it.
+struct ChangedRange {
+    int64_t offset = 0;
+    std::vector<uint8_t> before, after;  // after: as long as before, or cut at the new end
+};
+struct ChangedFile {
+    std::string name;  // as on the disk, in the disk's directory
+    bool existed = true;
+    bool derived = false;  // a sort index the change rebuilt: no ranges kept
+    int64_t length_before = 0, length_after = 0;
+    std::vector<ChangedRange> ranges;  // in the order the change wrote them
+};
+struct Change {
+    std::string operation;
+    std::vector<ChangedFile> files;
+};
+using PreCommitHook = std::function<void(const Change&)>;
+// One for the whole program; an empty function removes it.
+void set_pre_commit_hook(PreCommitHook hook);
 
 // What recovery did to the disk in the current directory.
 enum class Recovery {
@@ -117,10 +161,12 @@ extern const char* const interrupted_change_undone;
 // What check and export report for a disk with a journal, which they do not touch.
 extern const char* const interrupted_change_found;
 
-// Undoes the change a journal on the disk in the current directory describes: appended
-// files cut back, kept files written back in place (which needs no free space), files that
-// were missing removed, the sort indexes rebuilt from PLAYERS when the change rebuilt them,
-// every file flushed and then the journal removed. Run under the disk's lock before
+// Undoes the change an open journal on the disk in the current directory describes: files
+// that grew cut back, the kept bytes written back in place (which needs no free space),
+// files that were missing removed, the sort indexes rebuilt from PLAYERS when the change
+// rebuilt them, every file flushed and then the journal removed. A journal that says no
+// change is open is left as it is. The journals of earlier programs, which kept whole
+// files, are undone the same way. Run under the disk's lock before
 // anything else reads the disk. Killed at any step and run again, it ends with the same
 // disk. Never ends the program.
 RecoveryResult recover_interrupted_change();
@@ -130,8 +176,8 @@ RecoveryResult recover_interrupted_change();
 // it too; at start-up it also tidies after a program that kept no journal.
 int remove_unfinished_rewrites();
 
-// The name of the change a journal on the disk describes, or none when there is no
-// journal; changes nothing.
+// The name of the change an open journal on the disk describes, or none when no change is
+// open; changes nothing.
 std::optional<std::string> interrupted_change();
 
 }  // namespace td

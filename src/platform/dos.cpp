@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -16,15 +17,36 @@
 namespace td {
 
 File::File(File&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), name_(std::move(other.name_)) {}
+    : fd_(std::exchange(other.fd_, -1)),
+      name_(std::move(other.name_)),
+      on_disk_(other.on_disk_),
+      position_(other.position_) {}
 
 File& File::operator=(File&& other) noexcept {
     if (this != &other) {
         close();
         fd_ = std::exchange(other.fd_, -1);
         name_ = std::move(other.name_);
+        on_disk_ = other.on_disk_;
+        position_ = other.position_;
     }
     return *this;
+}
+
+void (*before_file_change)(const std::string&, int, int64_t, int64_t, FileChange) = nullptr;
+void (*file_event_observer)(const FileEvent&) = nullptr;
+
+void note_file_event(FileEvent::Kind kind, const std::string& name, int64_t offset,
+                     const void* bytes, size_t count, const std::string& to) {
+    if (!file_event_observer) return;
+    FileEvent event;
+    event.kind = kind;
+    event.name = name;
+    event.to = to;
+    event.offset = offset;
+    event.bytes = static_cast<const uint8_t*>(bytes);
+    event.count = count;
+    file_event_observer(event);
 }
 
 File::~File() {
@@ -43,17 +65,27 @@ int64_t File::size() const {
 }
 
 bool File::seek(int64_t offset) {
-    return fd_ >= 0 && offset >= 0 && lseek(fd_, offset, SEEK_SET) == offset;
+    const bool moved = fd_ >= 0 && offset >= 0 && lseek(fd_, offset, SEEK_SET) == offset;
+    position_ = moved ? offset : -1;
+    return moved;
 }
 
 bool File::truncate(int64_t length) {
-    return fd_ >= 0 && length >= 0 && ftruncate(fd_, length) == 0;
+    if (fd_ < 0 || length < 0) return false;
+    if (on_disk_ && before_file_change)
+        before_file_change(name_, fd_, length, 0, FileChange::truncate);
+    if (ftruncate(fd_, length) != 0) return false;
+    if (on_disk_) note_file_event(FileEvent::truncate, name_, length);
+    return true;
 }
 
 bool File::sync() {
     if (fd_ < 0 || next_write_fault() != WriteFault::none) return false;
     ++write_fault.syncs;
-    return !write_fault.flush || fsync(fd_) == 0;
+    // The bytes and the length; what else the inode holds (its times) is not the disk's.
+    if (write_fault.flush && fdatasync(fd_) != 0) return false;
+    if (on_disk_) note_file_event(FileEvent::sync, name_);
+    return true;
 }
 
 void File::start_sync() {
@@ -67,10 +99,14 @@ int64_t File::read(void* buffer, size_t count) {
     while (done < count) {
         ssize_t n = ::read(fd_, static_cast<char*>(buffer) + done, count - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return done ? static_cast<int64_t>(done) : -1;
+        if (n < 0) {
+            position_ = -1;
+            return done ? static_cast<int64_t>(done) : -1;
+        }
         if (n == 0) break;
         done += static_cast<size_t>(n);
     }
+    if (position_ >= 0) position_ += static_cast<int64_t>(done);
     return static_cast<int64_t>(done);
 }
 
@@ -85,6 +121,11 @@ WriteFault::Kind next_write_fault() {
 
 int64_t File::write(const void* buffer, size_t count) {
     if (fd_ < 0) return -1;
+    if (on_disk_ && (before_file_change || file_event_observer) && position_ < 0)
+        position_ = lseek(fd_, 0, SEEK_CUR);
+    const int64_t at = position_;
+    if (on_disk_ && before_file_change && count > 0)
+        before_file_change(name_, fd_, at, static_cast<int64_t>(count), FileChange::write);
     switch (next_write_fault()) {
         case WriteFault::fail:
             errno = EIO;
@@ -99,9 +140,12 @@ int64_t File::write(const void* buffer, size_t count) {
     while (done < count) {
         ssize_t n = ::write(fd_, static_cast<const char*>(buffer) + done, count - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return done ? static_cast<int64_t>(done) : -1;
+        if (n <= 0) break;
         done += static_cast<size_t>(n);
     }
+    if (on_disk_ && done > 0) note_file_event(FileEvent::write, name_, at, buffer, done);
+    if (position_ >= 0) position_ += static_cast<int64_t>(done);
+    if (done == 0 && count > 0) return -1;
     return static_cast<int64_t>(done);
 }
 
@@ -185,7 +229,7 @@ File open_existing(std::string_view name, bool writable, FileError* error) {
             return refuse(error, FileError::write_protected);
         return refuse(error, why == ENOENT ? FileError::missing : FileError::failed);
     }
-    File file(fd, *found);
+    File file(fd, *found, true);
     struct stat st {};
     if (fstat(fd, &st) != 0) return refuse(error, FileError::failed);
     if (!S_ISREG(st.st_mode)) return refuse(error, FileError::not_regular);
@@ -200,9 +244,11 @@ File open_or_create(std::string_view name) {
     if (File f = open_existing(name, true, &error); f.is_open()) return f;
     if (error != FileError::missing || !plain_name(name)) return File{};
     const std::string upper = upper_case(name);
+    if (before_file_change) before_file_change(upper, -1, 0, 0, FileChange::create);
     const int fd = ::open(upper.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) return File{};
-    return File(fd, upper);
+    note_file_event(FileEvent::create, upper);
+    return File(fd, upper, true);
 }
 
 namespace {
@@ -212,7 +258,8 @@ struct TemporaryFile {
     std::string name;
     bool placed = false;
     ~TemporaryFile() {
-        if (!placed && !name.empty()) unlink(name.c_str());
+        if (!placed && !name.empty() && unlink(name.c_str()) == 0)
+            note_file_event(FileEvent::remove, name);
     }
 };
 
@@ -254,20 +301,27 @@ bool directory_write_protected() {
 
 }  // namespace
 
-FileError replace_file(std::string_view name, const void* bytes, size_t count,
-                       std::string* written_name) {
+namespace {
+
+// A replacement made up to its flush: the bytes in the temporary file beside the target.
+struct Staged {
+    std::string target;
+    TemporaryFile temporary;
+    File file;
+};
+
+FileError stage(std::string_view name, const void* bytes, size_t count, Staged& out) {
     if (!plain_name(name)) return FileError::failed;
     const auto found = find_file(name);
-    const std::string target = found ? *found : upper_case(name);
-    if (written_name) *written_name = target;
+    out.target = found ? *found : upper_case(name);
 
     struct stat old {};
     mode_t mode = 0;
     if (found) {
-        if (lstat(target.c_str(), &old) != 0) return FileError::failed;
+        if (lstat(out.target.c_str(), &old) != 0) return FileError::failed;
         if (!S_ISREG(old.st_mode)) return FileError::not_regular;
         if (no_write_bits(old.st_mode) ||
-            (access(target.c_str(), W_OK) != 0 && protection_error(errno)))
+            (access(out.target.c_str(), W_OK) != 0 && protection_error(errno)))
             return FileError::write_protected;
         mode = old.st_mode & 07777;
     } else {
@@ -275,18 +329,27 @@ FileError replace_file(std::string_view name, const void* bytes, size_t count,
     }
     if (directory_write_protected()) return FileError::write_protected;
 
-    TemporaryFile temporary{target + ".new"};
-    File file;
-    const FileError made = create_temporary(temporary.name, mode, found ? &old : nullptr, file);
+    out.temporary.name = out.target + ".new";
+    const FileError made =
+        create_temporary(out.temporary.name, mode, found ? &old : nullptr, out.file);
     if (made != FileError::none) {
-        if (!file.is_open()) temporary.name.clear();  // not made here: not ours to remove
+        if (!out.file.is_open()) out.temporary.name.clear();  // not made here: not ours
         return made;
     }
-    if (file.write(bytes, count) != static_cast<int64_t>(count) ||
-        (!rewrites_unsynced && !file.sync()))
-        return FileError::failed;
-    file.close();
+    note_file_event(FileEvent::create, out.temporary.name);
+    if (out.file.write(bytes, count) != static_cast<int64_t>(count)) return FileError::failed;
+    note_file_event(FileEvent::write, out.temporary.name, 0, bytes, count);
+    return FileError::none;
+}
 
+bool flush_staged(Staged& staged) {
+    if (!staged.file.sync()) return false;
+    note_file_event(FileEvent::sync, staged.temporary.name);
+    staged.file.close();
+    return true;
+}
+
+FileError place(Staged& staged) {
     switch (next_write_fault()) {
         case WriteFault::fail:
         case WriteFault::short_write:
@@ -296,14 +359,55 @@ FileError replace_file(std::string_view name, const void* bytes, size_t count,
     }
     // A link put in the file's place meanwhile is not replaced either.
     struct stat now {};
-    if (lstat(target.c_str(), &now) == 0 && !S_ISREG(now.st_mode)) return FileError::not_regular;
-    if (rename(temporary.name.c_str(), target.c_str()) != 0)
+    if (lstat(staged.target.c_str(), &now) == 0 && !S_ISREG(now.st_mode))
+        return FileError::not_regular;
+    if (rename(staged.temporary.name.c_str(), staged.target.c_str()) != 0)
         return protection_error(errno) ? FileError::write_protected : FileError::failed;
-    temporary.placed = true;
+    staged.temporary.placed = true;
+    note_file_event(FileEvent::rename, staged.temporary.name, 0, nullptr, 0, staged.target);
+    return FileError::none;
+}
 
+}  // namespace
+
+FileError replace_file(std::string_view name, const void* bytes, size_t count,
+                       std::string* written_name) {
+    Staged staged;
+    FileError error = stage(name, bytes, count, staged);
+    if (written_name) *written_name = staged.target;
+    if (error != FileError::none) return error;
+    if (!rewrites_unsynced && !flush_staged(staged)) return FileError::failed;
+    staged.file.close();
+    error = place(staged);
+    if (error != FileError::none) return error;
     // The rename itself is on the device only when the directory is flushed too.
     if (rewrites_unsynced) return FileError::none;
     return sync_directory() ? FileError::none : FileError::failed;
+}
+
+FileError replace_files(const std::vector<Replacement>& files, std::string* failed_name) {
+    std::vector<std::unique_ptr<Staged>> staged;
+    auto failed = [&](const std::string& name, FileError error) {
+        if (failed_name) *failed_name = name;
+        return error;
+    };
+    for (const Replacement& r : files) {
+        staged.push_back(std::make_unique<Staged>());
+        const FileError error = stage(r.name, r.bytes->data(), r.bytes->size(), *staged.back());
+        if (error != FileError::none)
+            return failed(staged.back()->target.empty() ? r.name : staged.back()->target, error);
+    }
+    // One flush round: the writing of every temporary file starts together, then each
+    // flush waits for what is left of its own.
+    for (auto& s : staged) s->file.start_sync();
+    for (auto& s : staged)
+        if (!flush_staged(*s)) return failed(s->target, FileError::failed);
+    for (auto& s : staged)
+        if (const FileError error = place(*s); error != FileError::none)
+            return failed(s->target, error);
+    if (!staged.empty() && !sync_directory())
+        return failed(staged.front()->target, FileError::failed);
+    return FileError::none;
 }
 
 bool rewrites_unsynced = false;
@@ -311,11 +415,15 @@ bool rewrites_unsynced = false;
 bool sync_directory() {
     if (next_write_fault() != WriteFault::none) return false;
     ++write_fault.syncs;
-    if (!write_fault.flush) return true;
+    if (!write_fault.flush) {
+        note_file_event(FileEvent::sync_directory, ".");
+        return true;
+    }
     const int dir = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0) return false;
     const bool synced = fsync(dir) == 0 || errno == EINVAL;
     ::close(dir);
+    if (synced) note_file_event(FileEvent::sync_directory, ".");
     return synced;
 }
 

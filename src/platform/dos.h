@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace td {
 
@@ -14,7 +15,10 @@ namespace td {
 class File {
 public:
     File() = default;
-    File(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
+    // `on_disk`: the file is one of the directory's (not one in memory), so that its changes
+    // are told to before_file_change and file_event_observer.
+    File(int fd, std::string name, bool on_disk = false)
+        : fd_(fd), name_(std::move(name)), on_disk_(on_disk) {}
     File(File&& other) noexcept;
     File& operator=(File&& other) noexcept;
     File(const File&) = delete;
@@ -30,6 +34,9 @@ public:
     bool seek(int64_t offset);
     bool truncate(int64_t length);  // the file ends at length bytes
     bool sync();                    // what was written is on the device (a write point)
+    // The offset of the next read or write; -1 when it cannot be told.
+    int64_t position() const { return position_; }
+    bool on_disk() const { return on_disk_ && fd_ >= 0; }
     // Starts writing what was written to the device without waiting for it (no write point:
     // only sync() makes it sure), so that the flushes of several files overlap.
     void start_sync();
@@ -39,7 +46,38 @@ public:
 private:
     int fd_ = -1;
     std::string name_;
+    bool on_disk_ = false;
+    int64_t position_ = 0;
 };
+
+// What is about to change in a file of the directory, told to before_file_change.
+enum class FileChange {
+    create,    // the file is to be made (fd is -1)
+    write,     // bytes [offset, offset + length) are to be written
+    truncate,  // the file is to end at offset
+};
+// Called before every change to a file of the directory through File and the dos services,
+// with the file's name as opened; the journal of a change sets it while it is open, to keep
+// what the change overwrites. Null otherwise.
+extern void (*before_file_change)(const std::string& name, int fd, int64_t offset, int64_t length,
+                                  FileChange change);
+
+// What was done to the directory, as a test that models a power cut records it: every
+// write, cut, flush, name made, removed or renamed, and flush of the directory, after it
+// was done. Null in the program.
+struct FileEvent {
+    enum Kind { write, truncate, sync, create, remove, rename, sync_directory };
+    Kind kind = write;
+    std::string name;    // as given, in the current directory
+    std::string to;      // rename only
+    int64_t offset = 0;  // write: where; truncate: the new length
+    const uint8_t* bytes = nullptr;
+    size_t count = 0;
+};
+extern void (*file_event_observer)(const FileEvent& event);
+// Tells the observer, when there is one.
+void note_file_event(FileEvent::Kind kind, const std::string& name, int64_t offset = 0,
+                     const void* bytes = nullptr, size_t count = 0, const std::string& to = {});
 
 // A test hook of the file layer, counting every write to a file: the write numbered `at`
 // (from 1) fails, is cut to half, or ends the process on the spot as a crash or a kill
@@ -97,6 +135,17 @@ File open_or_create(std::string_view name);
 // (when given) receives the name the file has on the disk.
 FileError replace_file(std::string_view name, const void* bytes, size_t count,
                        std::string* written_name = nullptr);
+
+// Several whole files replaced as replace_file does each, with one flush round for all: the
+// bytes of every one go to its temporary file, those are flushed together, then renamed
+// into place in order and the directory flushed once. A crash leaves each file old or new,
+// and none new after one still old. A failure stops there, `failed_name` (when given)
+// naming the file; the temporary files not placed are removed.
+struct Replacement {
+    std::string name;
+    const std::vector<uint8_t>* bytes = nullptr;
+};
+FileError replace_files(const std::vector<Replacement>& files, std::string* failed_name = nullptr);
 
 // While a journal of a change is open, rewrites are not flushed one by one: the journal
 // flushes the disk once as the change is committed, and puts back what a lost rewrite

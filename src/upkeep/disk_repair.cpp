@@ -45,7 +45,8 @@ void cut_partial_record(const Finding& f, std::vector<std::string>& done) {
     // Cut in place: that needs no free space, and gives back what the partial record took.
     DiskFile file = open_disk_file(base.c_str());
     const int64_t size = file.size() - file.size() % record_size;
-    if (!file.file().truncate(size) || !file.file().sync())
+    // Under the repair's journal the cut is part of its change, flushed as it commits.
+    if (!file.file().truncate(size) || (!journal_open() && !file.file().sync()))
         fatal_error(format_message("\ncould not write %s\n", file.name().c_str()));
     done.push_back(f.file + ": cut to " + std::to_string(size) +
                    " bytes, the partial record at its end dropped");
@@ -134,6 +135,27 @@ RepairReport repair_disk() {
     RepairReport report;
     std::vector<Finding> findings = checked(report);
 
+    // Every mend is one change: the cuts and completions too, so that a crash after them
+    // leaves the disk as it was, not half mended. The indexes are kept as they are: they
+    // may be what is being mended. The files cut or completed are learnt by the journal
+    // as they are written.
+    Journal journal("repair");
+    journal.keeps("TSLOTS").keeps("TEAMS");
+    for (const RebuildList& list : rebuild_lists) journal.keeps(list.base);
+    // Without room for the journal (a full disk), or with a file it would keep that cannot
+    // be written, what follows goes without one: each mend is sound on its own, the
+    // rewrites are made in place, and a mend that fails is listed. Nothing to mend begins
+    // no journal, so that a sound disk is not written at all.
+    const bool mends = std::any_of(findings.begin(), findings.end(), [](const Finding& f) {
+        return f.record && f.mend != Mend::none;
+    });
+    if (mends) {
+        try {
+            journal.try_begin();
+        } catch (const ProgramEnd&) {
+        }
+    }
+
     // The lengths first: the other checks read the files as they are after it.
     bool lengths = false;
     for (const Finding& f : findings) {
@@ -150,11 +172,6 @@ RepairReport repair_disk() {
     }
     if (lengths) findings = checked(report);
 
-    // The rest changes TSLOTS, TEAMS and the indexes as one. The indexes are kept as they
-    // are: they may be what is being mended.
-    Journal journal("repair");
-    journal.keeps("TSLOTS").keeps("TEAMS");
-    for (const RebuildList& list : rebuild_lists) journal.keeps(list.base);
     std::vector<int> leaked;
     std::set<int> teams;
     bool indexes = false;
@@ -166,16 +183,6 @@ RepairReport repair_disk() {
             teams.insert(static_cast<int>(*f.record));
         else if (f.mend == Mend::rebuild_indexes)
             indexes = true;
-    }
-    // Without room for the journal (a full disk), or with a file it would keep that cannot
-    // be written, what follows goes without one: each mend is sound on its own, the
-    // rewrites are made in place, and a mend that fails is listed. Nothing to mend begins
-    // no journal, so that a sound disk is not written at all.
-    if (!leaked.empty() || !teams.empty() || indexes) {
-        try {
-            journal.try_begin();
-        } catch (const ProgramEnd&) {
-        }
     }
     if (!leaked.empty())
         attempt(report, disk_file_name("TSLOTS") + ": giving back tslots", [&] {

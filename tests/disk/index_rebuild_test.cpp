@@ -10,6 +10,7 @@
 
 #include "disk/player_record.h"
 #include "platform/console.h"
+#include "platform/dos.h"
 #include "platform/platform.h"
 #include "platform/scripted_console.h"
 #include "screen/video.h"
@@ -301,6 +302,29 @@ TEST(RebuildSortIndexes, IndexesAtMost65535Players) {
     ASSERT_EQ(alp.size(), 65535u);
     EXPECT_EQ(alp.front(), 1);
     EXPECT_EQ(alp.back(), 65535);
+}
+
+// The indexes are derived: one flush round for all that change (each file and the
+// directory once), and nothing written at all when they are as the rebuild makes them.
+TEST(RebuildSortIndexes, FlushesOnceAndWritesNothingWhenNothingChanges) {
+    Session s;
+    for (const char* base : all_files) s.write_file(base, words({9, 9}));
+    s.write_file("PLAYERS", pool_bytes({player("ONLY")}));
+    struct Run {
+        int writes = 0, syncs = 0;
+    };
+    const auto counted = [&] {
+        write_fault = {WriteFault::crash, 0, 0};
+        EXPECT_EQ(s.run([] { rebuild_sort_indexes(); }).outcome, Outcome::returned);
+        const Run run{write_fault.count - write_fault.syncs, write_fault.syncs};
+        write_fault = {};
+        return run;
+    };
+    const Run first = counted();
+    EXPECT_EQ(first.syncs, 20 + 1);
+    const Run again = counted();
+    EXPECT_EQ(again.writes, 0);
+    EXPECT_EQ(again.syncs, 0);
 }
 
 }  // namespace

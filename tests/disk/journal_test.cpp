@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "disk/disk_files.h"
@@ -149,6 +150,169 @@ TEST(Journal, AWriteProtectedFileRefusesTheChangeBeforeAnythingIsWritten) {
     EXPECT_EQ(r.outcome, Outcome::program_ended);
     EXPECT_NE(s.find("TEAMS.001 is write-protected").first, 0) << s.screen_dump();
     EXPECT_EQ(disk_bytes(s), before);
+}
+
+}  // namespace
+}  // namespace td::test
+
+namespace td::test {
+namespace {
+
+// One record of TEAMS written in place, with the journal already on the disk from an
+// earlier change, as every change but a disk's first finds it.
+void settle_one_record() {
+    Journal journal("settle");
+    journal.keeps("TEAMS");
+    journal.begin();
+    open_disk_file("TEAMS").write_at(514, std::vector<uint8_t>(514, 3).data(), 514);
+    journal.commit();
+}
+
+TEST(Journal, AChangeIsThreeFlushesAndOneThatWritesNothingNone) {
+    Session s;
+    {
+        Journal nothing("nothing");
+        nothing.keeps("TEAMS");
+        nothing.begin();
+        const FaultGuard counting({WriteFault::crash, 0, 0});
+        nothing.commit();
+        EXPECT_EQ(write_fault.syncs, 0);
+        EXPECT_EQ(write_fault.count, 0);
+    }
+    EXPECT_FALSE(dos::find_file(journal_file_name)) << "no journal made for nothing";
+    s.run([] { settle_one_record(); });  // the first change makes the journal
+    const FaultGuard counting({WriteFault::crash, 0, 0});
+    ASSERT_EQ(s.run([] { settle_one_record(); }).outcome, Outcome::returned);
+    // The journal, the record, the journal closed.
+    EXPECT_EQ(write_fault.syncs, 3);
+    EXPECT_FALSE(interrupted_change());
+}
+
+TEST(Journal, AFailedFlushOfTheDataNamesItsFile) {
+    Session s;
+    s.run([] { settle_one_record(); });
+    int points = 0;
+    {
+        const FaultGuard counting({WriteFault::crash, 0, 0});
+        s.run([] { settle_one_record(); });
+        points = write_fault.count;
+    }
+    Session t;
+    t.run([] { settle_one_record(); });
+    const Disk first = disk_bytes(t);
+    RunResult r;
+    {
+        // The flush of TEAMS: the second-last write point is the journal's closing.
+        const FaultGuard fault({WriteFault::fail, points - 2, 0});
+        r = t.run([] { settle_one_record(); });
+    }
+    EXPECT_EQ(r.outcome, Outcome::program_ended);
+    EXPECT_NE(t.find("could not write TEAMS.001").first, 0) << t.screen_dump();
+    Disk left = disk_bytes(t), was = first;
+    left.erase(journal_file_name);
+    was.erase(journal_file_name);
+    EXPECT_EQ(differences(left, was), "") << "undone";
+}
+
+// The hook sees what the change wrote, before and after, and what it writes itself is part
+// of the change: undone with it by a kill before the commit point.
+TEST(Journal, ThePreCommitHookSeesTheChangeAndItsWritesJoinIt) {
+    Session s;
+    s.write_file("TEAMS", std::vector<uint8_t>(20 * 514, 0x11));
+    Change seen;
+    set_pre_commit_hook([&](const Change& c) { seen = c; });
+    s.run([] {
+        Journal journal("record and more");
+        journal.appends("PLAYERS").keeps("TEAMS").keeps_file("EXTRA.DAT");
+        journal.begin();
+        open_disk_file("TEAMS").write_at(514, std::vector<uint8_t>(514, 3).data(), 514);
+        append("PLAYERS", std::vector<uint8_t>(80, 7));
+        dos::open_or_create("EXTRA.DAT").write("abc", 3);
+        journal.commit();
+    });
+    set_pre_commit_hook({});
+    EXPECT_EQ(seen.operation, "record and more");
+    std::map<std::string, ChangedFile> files;
+    for (const ChangedFile& f : seen.files) files[f.name] = f;
+    ASSERT_EQ(files.size(), 3u);
+    const ChangedFile& teams = files["TEAMS.001"];
+    ASSERT_EQ(teams.ranges.size(), 1u);
+    EXPECT_EQ(teams.ranges[0].offset, 514);
+    EXPECT_EQ(teams.ranges[0].before, std::vector<uint8_t>(514, 0x11));
+    EXPECT_EQ(teams.ranges[0].after, std::vector<uint8_t>(514, 3));
+    EXPECT_EQ(teams.length_before, 20 * 514);
+    EXPECT_EQ(teams.length_after, 20 * 514);
+    const ChangedFile& players = files["PLAYERS.001"];
+    EXPECT_TRUE(players.ranges.empty());
+    EXPECT_EQ(players.length_before, 0);
+    EXPECT_EQ(players.length_after, 80);
+    EXPECT_FALSE(files["EXTRA.DAT"].existed);
+    EXPECT_EQ(files["EXTRA.DAT"].length_after, 3);
+
+    set_pre_commit_hook([](const Change&) {
+        File log = dos::open_or_create("LOG.001");
+        log.write("x", 1);
+    });
+    const CleanRun clean = clean_run();
+    EXPECT_EQ(clean.after.count("LOG.001"), 1u);
+    // Killed after the hook's write, before the commit point: undone whole.
+    for (int k = clean.points - 4; k < clean.points - 1; ++k) {
+        Session t;
+        ASSERT_TRUE(killed_at(k, [&] { t.run([] { change(true); }); })) << k;
+        EXPECT_EQ(recover_interrupted_change().outcome, Recovery::undone) << k;
+        EXPECT_EQ(differences(disk_bytes(t), clean.before), "") << "killed at " << k;
+    }
+    set_pre_commit_hook({});
+}
+
+void write_named(const Session& s, const std::string& name, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(s.dir() + "/" + name, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+}
+
+void put_le(std::vector<uint8_t>& out, uint64_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+// A change left open by a program that kept whole files in the journal is undone all the
+// same: a file cut back, one written back whole, one made by the change removed.
+TEST(Journal, AJournalOfTheEarlierFormatIsStillUndone) {
+    Session s;
+    const Disk before = disk_bytes(s);
+    const std::vector<uint8_t> league = s.file("LEAGUE");
+    std::vector<uint8_t> body;
+    put_le(body, 0, 1);
+    put_le(body, 5, 2);
+    body.insert(body.end(), {'m', 'e', 'r', 'g', 'e'});
+    put_le(body, 3, 2);
+    auto entry = [&](int kind, const std::string& name, const std::vector<uint8_t>& bytes,
+                     int64_t length) {
+        put_le(body, static_cast<uint64_t>(kind), 1);
+        put_le(body, name.size(), 1);
+        body.insert(body.end(), name.begin(), name.end());
+        put_le(body, static_cast<uint64_t>(length), 8);
+        body.insert(body.end(), bytes.begin(), bytes.end());
+    };
+    entry(1, "PLAYERS.001", {}, 0);
+    entry(2, "LEAGUE.001", league, static_cast<int64_t>(league.size()));
+    entry(3, "NEW.DAT", {}, 0);
+    uint32_t sum = 2166136261u;
+    for (uint8_t b : body) sum = (sum ^ b) * 16777619u;
+    std::vector<uint8_t> journal = {'T', 'D', 'J', 'O', 'U', 'R', 'N', '1', 'B', 'T', 'C', 'H'};
+    put_le(journal, body.size(), 4);
+    journal.insert(journal.end(), body.begin(), body.end());
+    put_le(journal, sum, 4);
+    write_named(s, journal_file_name, journal);
+    s.write_file("PLAYERS", std::vector<uint8_t>(80, 1));
+    s.write_file("LEAGUE", std::vector<uint8_t>(10, 2));
+    write_named(s, "NEW.DAT", {1, 2, 3});
+
+    EXPECT_EQ(interrupted_change(), std::optional<std::string>("merge"));
+    const RecoveryResult result = recover_interrupted_change();
+    EXPECT_EQ(result.outcome, Recovery::undone);
+    EXPECT_EQ(result.operation, "merge");
+    EXPECT_EQ(differences(disk_bytes(s), before), "");
 }
 
 }  // namespace

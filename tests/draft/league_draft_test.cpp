@@ -399,7 +399,9 @@ TEST(LeagueDraft, AKillAtAnyWriteOfAMoveKeepsThePlayerOnARoster) {
             return false;
         };
         EXPECT_TRUE(on(disk.boise) || on(disk.houston)) << "write " << k;
-        EXPECT_FALSE(std::filesystem::exists(s.dir() + "/TEAMDISK.JNL")) << "write " << k;
+        std::optional<std::string> open;
+        s.run([&] { open = interrupted_change(); });
+        EXPECT_FALSE(open) << "write " << k;
     }
 }
 

@@ -494,7 +494,10 @@ TEST(DiskDump, LoadGivesEveryFileByteForByte) {
     for (const uint64_t seed : {4u, 5u}) {
         Session s;
         ASSERT_EQ(import_text(to_csv(random_pool(seed, 30))), std::vector<std::string>{});
-        EXPECT_EQ(snapshot(dump_and_load(t, "random" + std::to_string(seed))), snapshot(s.dir()));
+        // The import's journal, closed, stays on its disk: it is not the disk's data.
+        auto imported = snapshot(s.dir());
+        imported.erase(journal_file_name);
+        EXPECT_EQ(snapshot(dump_and_load(t, "random" + std::to_string(seed))), imported);
     }
 }
 

@@ -18,6 +18,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,9 +29,12 @@
 #include "draft/draft_screen.h"
 #include "dupe/duplicate_league.h"
 #include "dupe/duplicate_team.h"
+#include "interchange/disk_export.h"
+#include "interchange/disk_import.h"
 #include "league/league_editor.h"
 #include "merge/merge_transfer.h"
 #include "platform/dos.h"
+#include "platform/seeded_random.h"
 #include "support/directory_bytes.h"
 #include "support/disk_builder.h"
 #include "support/draft_disk.h"
@@ -230,6 +234,13 @@ RecoveryResult recover(const Session& s, const Operation& op) {
     return result;
 }
 
+// The disk without the journal file that stays on it between changes.
+Disk without_journal(Disk disk) {
+    disk.erase(journal_file_name);
+    disk.erase(std::string("target/") + journal_file_name);
+    return disk;
+}
+
 struct CleanRun {
     Disk before, after;
     int points = 0;
@@ -333,7 +344,8 @@ TEST_F(AllOrNothing, AFailedOrShortWriteFlushOrRenameLeavesTheDiskAsItWas) {
                     EXPECT_EQ(r.outcome, Outcome::program_ended) << at;
                     continue;
                 }
-                EXPECT_EQ(differences(left, clean.after), "")
+                // Repair without room for its journal goes on without one.
+                EXPECT_EQ(differences(without_journal(left), without_journal(clean.after)), "")
                     << at << "; from the disk before: " << differences(left, clean.before);
             }
         }
@@ -470,8 +482,10 @@ TEST_F(AllOrNothing, AFullDiskRefusesEveryChangeButRepairBeforeAnythingIsWritten
         const RunResult r = s.run(op.run);
         const Disk left = without_filler(disk_bytes(s), op);
         if (std::string(op.name) == "repair") {
+            // Without room for a journal, none is made; the mends are those of the disk
+            // with room.
             EXPECT_NE(r.outcome, Outcome::program_ended) << s.screen_dump();
-            EXPECT_EQ(differences(left, clean.after), "") << op.name;
+            EXPECT_EQ(differences(left, without_journal(clean.after)), "") << op.name;
             continue;
         }
         EXPECT_EQ(r.outcome, Outcome::program_ended) << op.name;
@@ -507,6 +521,244 @@ TEST_F(AllOrNothing, RecoveryUndoesAChangeOnAFullDisk) {
             EXPECT_TRUE(left == clean.before || left == clean.after)
                 << at << ": " << differences(left, clean.before);
         }
+    }
+}
+
+}  // namespace
+}  // namespace td::test
+
+namespace td::test {
+namespace {
+
+// A power cut: what reached the device is what was flushed, and of what was written after
+// a file's last flush each write may be there or not, on its own. The names made, removed
+// and renamed reach it in order, at least up to the last flush of anything.
+//
+// The change is run once with every write, cut, flush and name change recorded through the
+// file layer; then, for every prefix of that record, the disks a power cut there can leave
+// are built (everything after the last flushes lost, everything kept, and a sample of
+// mixes), recovery is run on each as the next start would, and each must be byte for byte
+// the disk before the change or the disk after it.
+struct Recorded {
+    FileEvent::Kind kind;
+    std::string path, to;  // below the session's directory
+    int64_t offset = 0;
+    std::vector<uint8_t> bytes;
+};
+std::vector<Recorded>* recording = nullptr;
+std::string recording_root;
+
+std::string below_root(const std::string& name) {
+    const std::string full = dos::current_directory() + "/" + name;
+    return full.compare(0, recording_root.size() + 1, recording_root + "/") == 0
+               ? full.substr(recording_root.size() + 1)
+               : full;
+}
+
+void record(const FileEvent& e) {
+    Recorded r{e.kind, below_root(e.name), e.to.empty() ? "" : below_root(e.to), e.offset, {}};
+    if (e.kind == FileEvent::sync_directory) r.path = below_root(".");
+    if (e.bytes) r.bytes.assign(e.bytes, e.bytes + e.count);
+    recording->push_back(std::move(r));
+}
+
+bool is_metadata(FileEvent::Kind k) {
+    return k == FileEvent::create || k == FileEvent::remove || k == FileEvent::rename;
+}
+bool is_data(FileEvent::Kind k) {
+    return k == FileEvent::write || k == FileEvent::truncate;
+}
+
+// The disk a power cut after the first `prefix` events leaves: `keep` says, for each data
+// event after its file's last flush, whether it reached the device; `names` is how many of
+// the name changes did (at least those before the last flush).
+Disk cut_disk(const Disk& before, const std::vector<Recorded>& events, size_t prefix,
+              const std::vector<bool>& keep, size_t names) {
+    // Files as inodes: the names point at them.
+    std::vector<std::vector<uint8_t>> inodes;
+    std::map<std::string, size_t> now;  // every name change applied, to tell each event's file
+    for (const auto& [path, bytes] : before) {
+        now[path] = inodes.size();
+        inodes.push_back(bytes);
+    }
+    std::vector<std::vector<uint8_t>> content = inodes;
+    std::map<std::string, size_t> kept_names = now;
+    std::vector<size_t> inode_of(prefix, SIZE_MAX);
+    size_t name_changes = 0;
+    for (size_t i = 0; i < prefix; ++i) {
+        const Recorded& e = events[i];
+        if (e.kind == FileEvent::create) {
+            now[e.path] = content.size();
+            content.emplace_back();
+        }
+        if (now.count(e.path)) inode_of[i] = now[e.path];
+        if (is_metadata(e.kind)) {
+            if (e.kind == FileEvent::remove) now.erase(e.path);
+            if (e.kind == FileEvent::rename && now.count(e.path)) {
+                now[e.to] = now[e.path];
+                now.erase(e.path);
+            }
+            if (name_changes++ < names) kept_names = now;
+        }
+    }
+    // The last flush of each file in the prefix.
+    std::map<size_t, size_t> flushed;
+    for (size_t i = 0; i < prefix; ++i)
+        if (events[i].kind == FileEvent::sync && inode_of[i] != SIZE_MAX) flushed[inode_of[i]] = i;
+    content.resize(content.size());
+    for (size_t i = 0, pending = 0; i < prefix; ++i) {
+        const Recorded& e = events[i];
+        if (!is_data(e.kind) || inode_of[i] == SIZE_MAX) continue;
+        const auto f = flushed.find(inode_of[i]);
+        const bool durable = f != flushed.end() && f->second > i;
+        if (!durable && !keep[pending++]) continue;
+        std::vector<uint8_t>& bytes = content[inode_of[i]];
+        if (e.kind == FileEvent::truncate) {
+            bytes.resize(static_cast<size_t>(e.offset));
+        } else {
+            const size_t end = static_cast<size_t>(e.offset) + e.bytes.size();
+            if (bytes.size() < end) bytes.resize(end);
+            std::copy(e.bytes.begin(), e.bytes.end(), bytes.begin() + e.offset);
+        }
+    }
+    Disk disk;
+    for (const auto& [path, inode] : kept_names) disk[path] = content[inode];
+    return disk;
+}
+
+void write_disk(const std::string& dir, const Disk& disk) {
+    for (const auto& [path, bytes] : disk) {
+        const fs::path file = fs::path(dir) / path;
+        fs::create_directories(file.parent_path());
+        std::ofstream out(file, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
+    }
+}
+
+// Two teams of a division with rosters, for a move of BAKER from Boise to Houston.
+void move_disk(Session& s) {
+    DiskBuilder b;
+    b.league(1, "Alpha").conference(1, 1, "East").division(1, 1, 1, "North");
+    const int boise = b.team(1, 1, 1, "Boise", "Bats", 7, 3, 1, 1991);
+    const int houston = b.team(1, 1, 1, "Houston", "Rockets", 5, 5, 0, 1991);
+    const auto roster = [&](int tslot, const std::vector<int>& players) {
+        const size_t record = team_record_at(tslot);
+        b.teams_bytes[record + 33] = static_cast<uint8_t>(players.size());
+        for (size_t k = 0; k < players.size(); ++k)
+            b.teams_bytes[record + 426 + 2 * k] = static_cast<uint8_t>(players[k]);
+    };
+    roster(boise, {2, 4, 5});
+    roster(houston, {27, 8, 1});
+    b.write(s);
+    write_players(s, draft_pool());
+    index_disk(s.dir());
+}
+
+void import_disk(Session& s) {
+    draft_disk(s);
+    index_disk(s.dir());
+}
+
+// A player renamed, which moves him in the name lists.
+void import_renamed_player() {
+    ExportTable table = export_players_full();
+    const auto column = std::find(table.columns.begin(), table.columns.end(), "last_name");
+    table.rows.at(0).at(static_cast<size_t>(column - table.columns.begin())) = "AAARDVARK";
+    std::vector<ImportProblem> problems;
+    const ImportPlan plan = plan_import(read_csv_rows(to_csv(table), problems), problems);
+    if (problems.empty() && plan.disk_problems.empty()) apply_import(plan);
+}
+
+std::vector<Operation> power_cut_operations() {
+    std::vector<Operation> all;
+    for (const Operation& op : operations())
+        for (const char* name : {"draft settle", "merge", "repair", "league copy"})
+            if (std::string(op.name) == name) all.push_back(op);
+    all.push_back({"player move", move_disk, [] { draft_players(); },
+                   [](const Session&) {
+                       std::vector<Keystroke> keys = pick_first_team();
+                       const std::vector<Keystroke> more =
+                           keys_of({"m", "2", Enter, Enter, Enter, Down, Enter});
+                       keys.insert(keys.end(), more.begin(), more.end());
+                       return keys;
+                   }});
+    all.push_back({"import", import_disk, import_renamed_player,
+                   [](const Session&) { return std::vector<Keystroke>{}; }});
+    return all;
+}
+
+TEST_F(AllOrNothing, APowerCutAtAnyPointLeavesTheDiskBeforeOrAfterOnceRecovered) {
+    for (const Operation& op : power_cut_operations()) {
+        Session s;
+        op.prepare(s);
+        const Disk before = disk_bytes(s);
+        std::vector<Recorded> events;
+        recording = &events;
+        recording_root = s.dir();
+        file_event_observer = record;
+        push(s, op.keys(s));
+        const RunResult r = s.run(op.run);
+        file_event_observer = nullptr;
+        recording = nullptr;
+        ASSERT_NE(r.outcome, Outcome::program_ended) << op.name << "\n" << s.screen_dump();
+        const Disk after = disk_bytes(s);
+        ASSERT_NE(without_journal(after), before) << op.name << " changed nothing";
+        ASSERT_EQ(cut_disk(before, events, events.size(), std::vector<bool>(events.size(), true),
+                           events.size()),
+                  after)
+            << op.name << ": the record does not replay to the disk after";
+
+        SeededRandom random(7);
+        int states = 0, undone = 0;
+        for (size_t prefix = 0; prefix <= events.size(); ++prefix) {
+            size_t pending = 0, names = 0, names_flushed = 0;
+            std::map<std::string, size_t> last_sync;
+            for (size_t i = 0; i < prefix; ++i) {
+                if (events[i].kind == FileEvent::sync) last_sync[events[i].path] = i;
+                if (is_metadata(events[i].kind)) ++names;
+                if (events[i].kind == FileEvent::sync ||
+                    events[i].kind == FileEvent::sync_directory)
+                    names_flushed = names;
+            }
+            for (size_t i = 0; i < prefix; ++i) {
+                const auto f = last_sync.find(events[i].path);
+                if (is_data(events[i].kind) && (f == last_sync.end() || f->second < i)) ++pending;
+            }
+            std::vector<std::pair<std::vector<bool>, size_t>> cuts = {
+                {std::vector<bool>(pending, false), names_flushed},
+                {std::vector<bool>(pending, true), names}};
+            for (int mix = 0; pending > 1 && mix < 6; ++mix) {
+                std::vector<bool> keep(pending);
+                for (size_t k = 0; k < pending; ++k) keep[k] = random.below(2) == 1;
+                cuts.push_back(
+                    {keep, names_flushed + static_cast<size_t>(random.below(
+                                               static_cast<int>(names - names_flushed + 1)))});
+            }
+            std::set<Disk> seen;
+            for (const auto& [keep, kept_names] : cuts) {
+                const Disk cut = cut_disk(before, events, prefix, keep, kept_names);
+                if (!seen.insert(cut).second) continue;
+                ++states;
+                const std::string at = std::string(op.name) + ", power cut after event " +
+                                       std::to_string(prefix) + " of " +
+                                       std::to_string(events.size());
+                Session state;
+                for (const auto& e : fs::directory_iterator(state.dir())) fs::remove_all(e.path());
+                write_disk(state.dir(), cut);
+                const RecoveryResult result = recover(state, op);
+                ASSERT_NE(result.outcome, Recovery::failed) << at << ": " << result.message;
+                const Disk left = disk_bytes(state);
+                if (left == before) {
+                    ++undone;
+                    continue;
+                }
+                EXPECT_EQ(differences(left, after), "")
+                    << at << "; from the disk before: " << differences(left, before);
+            }
+        }
+        EXPECT_GT(undone, 0) << op.name;
+        RecordProperty(std::string(op.name) + " states", states);
     }
 }
 
