@@ -18,6 +18,8 @@ void add_report_command(CLI::App& app);
 void add_import_command(CLI::App& app);
 void add_dump_command(CLI::App& app);
 void add_load_command(CLI::App& app);
+void add_log_command(CLI::App& app);
+void add_undo_command(CLI::App& app);
 
 // Where a subcommand's callback leaves the exit status.
 extern int exit_status;

@@ -305,6 +305,7 @@ struct OpenJournal {
     bool made_name = false;     // a data file was made: the directory is flushed by commit()
     bool journal_made = false;  // the journal file was made for this change
     std::string operation;
+    std::vector<std::string> words;
     uint32_t generation = 0;
     int64_t end = 0;  // where the next batch goes
     File file;
@@ -734,6 +735,7 @@ PreCommitHook pre_commit_hook;
 Change change_made() {
     Change change;
     change.operation = open_journal.operation;
+    change.words = open_journal.words;
     for (const ChangeFile& f : open_journal.files) {
         if (!f.written) continue;
         ChangedFile c;
@@ -798,6 +800,13 @@ Journal& Journal::keeps_file(const std::string& name) {
 }
 Journal& Journal::derives_indexes() {
     indexes_ = true;
+    return *this;
+}
+Journal& Journal::says(std::string words) {
+    if (begun_ && !done_)
+        open_journal.words.push_back(std::move(words));
+    else if (!begun_)
+        words_.push_back(std::move(words));
     return *this;
 }
 
@@ -877,6 +886,8 @@ void Journal::begin() {
         }
         open_journal.files.push_back(std::move(f));
     }
+    for (std::string& words : words_) open_journal.words.push_back(std::move(words));
+    words_.clear();
     // Written with the first write of the change, which it covers; a joined change's files
     // go in before the next.
     begun_ = true;

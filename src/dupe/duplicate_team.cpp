@@ -65,6 +65,7 @@ void copy_team(const TeamPlace& source, Division target, int place) {
     }
     Journal journal("team copy");
     journal.keeps("LEAGUE").keeps("TSLOTS").keeps("TEAMS");
+    journal.says(format_message("copied the team of tslot %d to tslot %d", source.tslot(), copy));
     journal.begin();
     current_team().bytes.fill(0);
     load_team(source.tslot());

@@ -440,6 +440,11 @@ bool merge_steps(DiskLock& target) {
     }
     write_merge_target();
     rebuild_sort_indexes();
+    journal.says(format_message("merged %s %s (tslot %d) from %s: %d players from player %d",
+                                std::string(src().team.city()).c_str(),
+                                std::string(src().team.nickname()).c_str(), src().tslot,
+                                merge_path_state.from_path.c_str(), src().n,
+                                src().n > 0 ? src().team.roster_player(1) : 0));
     journal.commit();
     return true;
 }

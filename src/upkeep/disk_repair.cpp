@@ -206,6 +206,7 @@ RepairReport repair_disk() {
             report.done.push_back("the twenty sort indexes rebuilt from " +
                                   disk_file_name("PLAYERS"));
         });
+    for (const std::string& line : report.done) journal.says("repaired " + line);
     journal.commit();
     for (Finding& f : checked(report))
         if (f.severity == Severity::error) report.left.push_back(std::move(f));
