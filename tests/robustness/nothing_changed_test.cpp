@@ -111,7 +111,8 @@ TEST(NothingChanged, AStaleSummaryThatABatchRecomputesIsWritten) {
     EXPECT_GT(run.writes, 0);
     EXPECT_GT(run.flushes, 0);
     EXPECT_EQ(s.file("TEAMS"), sound);
-    EXPECT_FALSE(dos::find_file(journal_file_name));
+    // The journal stays on the disk between changes, saying that none is open.
+    EXPECT_FALSE(interrupted_change());
 }
 
 }  // namespace
