@@ -225,7 +225,8 @@ TEST(TeamdiskUtil, EverySubcommandGivesStatusTwoForADirectoryWithoutADisk) {
 
 TEST(TeamdiskUtil, AnUnknownSubcommandIsNamedWithTheRealOnes) {
     const std::string real =
-        "new, demo, rebuild-indexes, check, repair, export, report, import, dump and load";
+        "new, demo, rebuild-indexes, check, repair, export, report, import, dump, load, log and "
+        "undo";
     const UtilResult unknown = run_util("frobnicate /tmp");
     EXPECT_EQ(unknown.status, 2);
     EXPECT_EQ(unknown.output,
