@@ -3,6 +3,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -166,20 +167,22 @@ std::string login_name() {
 void append_log_entries(const std::vector<LogEntry>& entries) {
     if (entries.empty()) return;
     const std::string name = disk_file_name(log_file_base);
-    std::vector<uint8_t> old;
-    read_whole_file(name, old);
-    std::string added;
-    // A last line cut short (a copy that lost its end) is closed, not joined to the next.
-    if (!old.empty() && old.back() != '\n') added += '\n';
-    for (const LogEntry& entry : entries) added += log_line(entry);
-
     File file = dos::open_or_create(name);
     if (!file.is_open()) fatal_error(format_message("\ncould not write %s\n", name.c_str()));
     DiskFile log(std::move(file));
-    if (old.size() + added.size() <= log_most_bytes) {
-        log.write_at(static_cast<int64_t>(old.size()), added.data(), added.size());
+    // Only the last byte is read while the log has room: entries are appended.
+    const int64_t size = std::max<int64_t>(log.size(), 0);
+    uint8_t last = '\n';
+    if (size > 0) log.read_at(size - 1, &last, 1);
+    std::string added;
+    // A last line cut short (a copy that lost its end) is closed, not joined to the next.
+    if (last != '\n') added += '\n';
+    for (const LogEntry& entry : entries) added += log_line(entry);
+    if (static_cast<size_t>(size) + added.size() <= log_most_bytes) {
+        log.write_at(size, added.data(), added.size());
         return;
     }
+    std::vector<uint8_t> old = log.read_whole();
     // Past the size rule the oldest whole lines go, leaving room for a good while.
     std::string all(old.begin(), old.end());
     all += added;

@@ -123,6 +123,32 @@ std::optional<uint64_t> hash_at(File& file, int64_t offset, int64_t count) {
     return hash;
 }
 
+// A record's framing: its length before and after the body, and the body's hash.
+constexpr size_t frame_size = 12;
+
+// The frame of `count` bytes at p holds a sound record.
+bool sound_frame(const uint8_t* p, size_t count, UndoRecord& record) {
+    if (count < frame_size) return false;
+    const size_t length = count - frame_size;
+    Reader in{p, count};
+    if (in.get(4) != length) return false;
+    in.at = 4 + length;
+    const uint64_t hash = in.get(4);
+    if (in.get(4) != length || hash != (fnv1a64(p + 4, length) & 0xFFFFFFFFu)) return false;
+    return decode_record(p + 4, length, record);
+}
+
+// The last record, found from the end by its closing length: where it starts, or none when
+// it is not sound.
+std::optional<int64_t> last_record(const uint8_t* p, size_t n, UndoRecord& record) {
+    if (n < undo_magic_size + frame_size) return std::nullopt;
+    const uint64_t length = Reader{p + n - 4, 4}.get(4);
+    if (length > n - undo_magic_size - frame_size) return std::nullopt;
+    const size_t start = n - frame_size - static_cast<size_t>(length);
+    if (!sound_frame(p + start, n - start, record)) return std::nullopt;
+    return static_cast<int64_t>(start);
+}
+
 void write_undo_file(const std::vector<uint8_t>& bytes, int64_t from, int64_t old_size) {
     const std::string name = disk_file_name(undo_file_base);
     File file = dos::open_or_create(name);
@@ -137,10 +163,37 @@ void write_undo_file(const std::vector<uint8_t>& bytes, int64_t from, int64_t ol
 
 void push_undo_record(const UndoRecord& record) {
     const std::string name = disk_file_name(undo_file_base);
+    const std::vector<uint8_t> added = encode_undo_record(record);
+    // The way every change takes: a sound last record, and room for the new one after it;
+    // the last record alone is read.
+    {
+        File file = dos::open_existing(name, false);
+        const int64_t size = file.is_open() ? file.size() : -1;
+        uint8_t tail[4] = {};
+        if (size > static_cast<int64_t>(undo_magic_size + frame_size) &&
+            static_cast<size_t>(size) + added.size() <= undo_most_bytes && file.seek(size - 4) &&
+            file.read(tail, 4) == 4) {
+            const int64_t start = size - static_cast<int64_t>(frame_size) -
+                                  static_cast<int64_t>(Reader{tail, 4}.get(4));
+            UndoRecord last;
+            if (start >= static_cast<int64_t>(undo_magic_size)) {
+                std::vector<uint8_t> frame(static_cast<size_t>(size - start));
+                if (file.seek(start) &&
+                    file.read(frame.data(), frame.size()) == static_cast<int64_t>(frame.size()) &&
+                    sound_frame(frame.data(), frame.size(), last)) {
+                    file.close();
+                    DiskFile undo(dos::open_or_create(name));
+                    if (!undo.file().is_open())
+                        fatal_error(format_message("\ncould not write %s\n", name.c_str()));
+                    undo.write_at(size, added.data(), added.size());
+                    return;
+                }
+            }
+        }
+    }
     std::vector<uint8_t> old;
     read_whole_file(name, old);
     UndoStack stack = parse_undo_stack(old);
-    const std::vector<uint8_t> added = encode_undo_record(record);
     // A damaged tail cannot be undone through: it goes, and what came before stays.
     int64_t keep = stack.damaged ? stack.damaged_at : static_cast<int64_t>(old.size());
     if (keep < static_cast<int64_t>(undo_magic_size)) keep = 0;
@@ -285,6 +338,7 @@ std::vector<uint8_t> encode_undo_record(const UndoRecord& r) {
     put(out, body.size(), 4);
     out.insert(out.end(), body.begin(), body.end());
     put(out, fnv1a64(body.data(), body.size()) & 0xFFFFFFFFu, 4);
+    put(out, body.size(), 4);
     return out;
 }
 
@@ -301,17 +355,15 @@ UndoStack parse_undo_stack(const std::vector<uint8_t>& bytes) {
         Reader frame{bytes.data() + at, bytes.size() - at};
         const uint64_t length = frame.get(4);
         UndoRecord record;
-        if (!frame.ok || frame.n < 8 || length > frame.n - 8 ||
-            (fnv1a64(bytes.data() + at + 4, length) & 0xFFFFFFFFu) !=
-                (Reader{bytes.data() + at + 4 + length, 4}.get(4)) ||
-            !decode_record(bytes.data() + at + 4, length, record)) {
+        if (!frame.ok || frame.n < frame_size || length > frame.n - frame_size ||
+            !sound_frame(bytes.data() + at, length + frame_size, record)) {
             stack.damaged = true;
             stack.damaged_at = static_cast<int64_t>(at);
             return stack;
         }
         stack.starts.push_back(static_cast<int64_t>(at));
         stack.records.push_back(std::move(record));
-        at += 8 + length;
+        at += frame_size + length;
     }
     return stack;
 }
@@ -332,18 +384,18 @@ UndoOutcome plan_undo() {
     const std::string undo_name = disk_file_name(undo_file_base);
     std::vector<uint8_t> bytes;
     read_whole_file(undo_name, bytes);
-    const UndoStack stack = parse_undo_stack(bytes);
-    if (stack.damaged) {
-        outcome.refusal =
-            format_message("%s is damaged at byte %lld: its last change is not known",
-                           undo_name.c_str(), static_cast<long long>(stack.damaged_at));
-        return outcome;
-    }
-    if (stack.records.empty()) {
+    UndoRecord last;
+    if (bytes.empty() || (bytes.size() == undo_magic_size &&
+                          std::equal(undo_magic, undo_magic + undo_magic_size, bytes.begin()))) {
         outcome.refusal = "there is no change left to undo";
         return outcome;
     }
-    const UndoRecord& last = stack.records.back();
+    if (bytes.size() < undo_magic_size ||
+        !std::equal(undo_magic, undo_magic + undo_magic_size, bytes.begin()) ||
+        !last_record(bytes.data(), bytes.size(), last)) {
+        outcome.refusal = undo_name + " is damaged at its end: its last change is not known";
+        return outcome;
+    }
     outcome.words = undo_record_words(last);
     // What the change left must be what is there now, byte for byte where it wrote.
     for (const UndoFile& f : last.files) {
@@ -387,8 +439,8 @@ UndoOutcome undo_last_change() {
     const std::string undo_name = disk_file_name(undo_file_base);
     std::vector<uint8_t> bytes;
     read_whole_file(undo_name, bytes);
-    const UndoStack stack = parse_undo_stack(bytes);
-    const UndoRecord& last = stack.records.back();
+    UndoRecord last;
+    const int64_t start = *last_record(bytes.data(), bytes.size(), last);
 
     Journal journal(undo_operation);
     for (const UndoFile& f : last.files) journal.keeps_file(f.name);
@@ -410,7 +462,6 @@ UndoOutcome undo_last_change() {
     if (last.derived) rebuild_sort_indexes();
     {
         DiskFile undo = open_disk_file_named(undo_name, Access::read_write);
-        const int64_t start = stack.starts.back();
         if (!undo.file().truncate(start))
             fatal_error(format_message("\ncould not write %s\n", undo_name.c_str()));
     }

@@ -5,8 +5,11 @@
 // read from the front and a damaged or cut record is seen:
 //
 //     "TDUNDO1\n"                                   once, at the start
-//     u32 body length, body, u32 FNV-1a of body     each record (little-endian)
+//     u32 body length, body, u32 FNV-1a of body,    each record (little-endian)
+//     u32 body length again
 //
+// so that the last record, the one undo takes, is found from the end (a change appends its
+// record after reading only the last one), and damage before it leaves it undoable.
 // A record holds, for each file the change wrote (the log, this file and the derived sort
 // indexes aside): its name, whether it existed, its lengths before and after, a hash of the
 // bytes it appended, and for each range the journal kept the range's offset and length

@@ -98,16 +98,21 @@ TEST_F(History, ADamagedHistoryNeverCrashesCheckOrUndoAndTheNextChangeGoesOn) {
     change(10, std::vector<uint8_t>(20, 2), "second");
     const std::vector<uint8_t> sound = s.file(undo_file_base);
     const std::vector<uint8_t> data = s.file("DATA");
-    std::vector<std::vector<uint8_t>> damaged;
+    const size_t second = static_cast<size_t>(parse_undo_stack(sound).starts.at(1));
+    // Each damage, and whether the change undo takes (the second, found from the end) is
+    // still whole.
+    std::vector<std::pair<std::vector<uint8_t>, bool>> damaged;
     for (size_t n = 1; n < sound.size(); ++n)
-        damaged.emplace_back(sound.begin(), sound.begin() + static_cast<ptrdiff_t>(n));
+        damaged.emplace_back(
+            std::vector<uint8_t>(sound.begin(), sound.begin() + static_cast<ptrdiff_t>(n)), false);
     for (size_t i = 0; i < sound.size(); ++i) {
-        damaged.push_back(sound);
-        damaged.back()[i] ^= 0x5A;
+        damaged.emplace_back(sound, i >= 8 && i < second);
+        damaged.back().first[i] ^= 0x5A;
     }
     const std::string undo_name = disk_file_name(undo_file_base);
-    for (const std::vector<uint8_t>& bytes : damaged) {
+    for (const auto& [bytes, second_whole] : damaged) {
         s.write_file(undo_file_base, bytes);
+        s.write_file("DATA", data);
         const UndoStack stack = parse_undo_stack(bytes);
         const UndoOutcome u = undo_last_change();
         // A cut at the end of a record leaves a sound history of fewer changes: the first
@@ -121,13 +126,18 @@ TEST_F(History, ADamagedHistoryNeverCrashesCheckOrUndoAndTheNextChangeGoesOn) {
                                                              "another program)");
             continue;
         }
+        const std::vector<Finding> findings = check_disk();
+        EXPECT_TRUE(std::any_of(findings.begin(), findings.end(),
+                                [&](const Finding& f) { return f.file == undo_name; }));
+        if (second_whole) {
+            EXPECT_TRUE(u.possible) << u.refusal;
+            EXPECT_EQ(u.words, "second");
+            continue;
+        }
         EXPECT_FALSE(u.possible);
         EXPECT_NE(u.refusal.find("is damaged"), std::string::npos) << u.refusal;
         EXPECT_EQ(s.file("DATA"), data);
         EXPECT_EQ(s.file(undo_file_base), bytes);
-        const std::vector<Finding> findings = check_disk();
-        EXPECT_TRUE(std::any_of(findings.begin(), findings.end(),
-                                [&](const Finding& f) { return f.file == undo_name; }));
     }
     s.write_file(undo_file_base, std::vector<uint8_t>(sound.begin(), sound.end() - 3));
     s.write_file("DATA", data);
