@@ -48,8 +48,9 @@ std::string bench_root() {
 
 class BenchDir {
 public:
-    BenchDir() {
-        std::string pattern = bench_root() + "/teamdisk-history-XXXXXX";
+    // The merge's paths are typed at its prompt, which takes short ones: a short root.
+    explicit BenchDir(const std::string& root = bench_root()) {
+        std::string pattern = root + "/tdh-XXXXXX";
         if (!mkdtemp(pattern.data())) std::abort();
         dir_ = pattern;
     }
@@ -106,7 +107,7 @@ std::vector<td::Keystroke> typed(const std::string& text) {
 }
 
 struct MergeDisks {
-    BenchDir dir;
+    BenchDir dir{std::getenv("TEAMDISK_BENCH_DIR") ? bench_root() : "/tmp"};
     std::string from = dir.path() + "/from", to = dir.path() + "/to", kept = dir.path() + "/kept";
     std::vector<td::Keystroke> keys;
     MergeDisks() {
@@ -151,8 +152,11 @@ void BM_Merge(benchmark::State& state) {
         state.ResumeTiming();
         disks.merge(console);
         state.PauseTiming();
-        if (fs::file_size(disks.to + "/PLAYERS.990") == fs::file_size(disks.kept + "/PLAYERS.990"))
+        if (fs::file_size(disks.to + "/PLAYERS.990") ==
+            fs::file_size(disks.kept + "/PLAYERS.990")) {
             state.SkipWithError("the merge added no players");
+            break;
+        }
         state.ResumeTiming();
     }
     td::set_console(nullptr);
@@ -174,9 +178,12 @@ void BM_UndoMerge(benchmark::State& state) {
         state.ResumeTiming();
         const td::UndoOutcome undone = td::undo_last_change();
         state.PauseTiming();
-        if (!undone.possible) state.SkipWithError(undone.refusal.c_str());
-        if (fs::file_size(disks.to + "/PLAYERS.990") != fs::file_size(disks.kept + "/PLAYERS.990"))
-            state.SkipWithError("the undo left the merge's players");
+        if (!undone.possible || fs::file_size(disks.to + "/PLAYERS.990") !=
+                                    fs::file_size(disks.kept + "/PLAYERS.990")) {
+            state.SkipWithError(
+                ("the undo did not take the merge back: " + undone.refusal).c_str());
+            break;
+        }
         state.ResumeTiming();
     }
     td::set_console(nullptr);

@@ -61,7 +61,8 @@ void add_log_command(CLI::App& app) {
     cmd->footer(
         "Prints the log of the team disk in DIR, oldest first: one change a line, with its "
         "time (UTC), the user's login name, the operation and what it did. The log keeps "
-        "about the last 128 KB of entries. A damaged line is named on standard error and "
+        "its newest entries, at most 48 KB (about 450 changes); past that the oldest go. A damaged "
+        "line is named on standard error and "
         "skipped. Exit status 0 when the log was printed (an empty or missing log prints "
         "nothing), 1 when a line of it is damaged, 2 when DIR holds no team disk.");
     cmd->add_option("DIR", *directory, "the team disk's directory")->required();

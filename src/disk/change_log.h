@@ -21,7 +21,7 @@
 
 namespace td {
 
-constexpr size_t log_most_bytes = 128 * 1024;
+constexpr size_t log_most_bytes = 48 * 1024;
 
 struct LogEntry {
     std::string time;  // "2026-12-31T06:37:13Z"

@@ -29,7 +29,7 @@
 
 namespace td {
 
-constexpr size_t undo_most_bytes = 512 * 1024;
+constexpr size_t undo_most_bytes = 48 * 1024;
 // The operation name of an undo: its change is logged but not kept for undo.
 constexpr const char* undo_operation = "undo";
 
