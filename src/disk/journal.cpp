@@ -730,6 +730,7 @@ std::optional<JournalContents> read_journal(std::string* found_name = nullptr) {
 }
 
 PreCommitHook pre_commit_hook;
+std::vector<std::string> hook_appends;  // base names
 
 // What the change did, for the pre-commit hook.
 Change change_made() {
@@ -767,8 +768,9 @@ void close_open_journal() {
 
 }  // namespace
 
-void set_pre_commit_hook(PreCommitHook hook) {
+void set_pre_commit_hook(PreCommitHook hook, std::vector<std::string> appends) {
     pre_commit_hook = std::move(hook);
+    hook_appends = pre_commit_hook ? std::move(appends) : std::vector<std::string>{};
 }
 
 Journal::Journal(std::string operation) : operation_(std::move(operation)) {}
@@ -844,6 +846,12 @@ void Journal::begin() {
             f.kept = {{0, f.length}};
     };
     for (const std::string& name : appended_) add(name, false);
+    // The files the hook appends to go in the first batch with the change's own, so that
+    // its appends need no flush of the journal of their own.
+    if (!joined_)
+        if (const int disk = usable_disk_number())
+            for (const std::string& base : hook_appends)
+                add(disk_file_name(base.c_str(), disk), false);
     for (const std::string& name : kept_) add(name, true);
     // The indexes are not kept, but they too must be writable before anything is written.
     const std::vector<std::string> indexes =

@@ -146,8 +146,11 @@ struct Change {
     std::vector<ChangedFile> files;
 };
 using PreCommitHook = std::function<void(const Change&)>;
-// One for the whole program; an empty function removes it.
-void set_pre_commit_hook(PreCommitHook hook);
+// One for the whole program; an empty function removes it. The data files of the base names
+// in `appends`, which the hook appends to, are named by every change as appends() names
+// them: their lengths go in the first batch, and a write-protected one refuses the change
+// before it starts.
+void set_pre_commit_hook(PreCommitHook hook, std::vector<std::string> appends = {});
 
 // What recovery did to the disk in the current directory.
 enum class Recovery {

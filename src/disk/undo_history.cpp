@@ -376,7 +376,7 @@ std::string undo_record_words(const UndoRecord& record) {
 }
 
 void install_change_history() {
-    set_pre_commit_hook(record_change);
+    set_pre_commit_hook(record_change, {log_file_base, undo_file_base});
 }
 
 UndoOutcome plan_undo() {

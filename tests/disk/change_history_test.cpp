@@ -168,6 +168,18 @@ TEST_F(History, ADamagedLogIsNamedByCheckAndUndoAppendsAfterIt) {
     EXPECT_EQ(read.damaged_lines, std::vector<int>{1});
 }
 
+// The entry and the record join the change's one flush round: the journal is flushed once
+// before the first write and once closed, as for a change without them, and the data round
+// takes the log and the history beside the file changed.
+TEST_F(History, TheLogAndTheRecordAddNoFlushOfTheJournal) {
+    Session s;
+    change(0, {1, 2, 3}, "first");  // the log and the history made
+    const int before = write_fault.syncs;
+    change(1, {4}, "second");
+    EXPECT_EQ(write_fault.syncs - before, 5);
+    EXPECT_EQ(parse_log(s.file(log_file_base)).entries.size(), 2u);
+}
+
 // A long run of changes keeps the history within its size, the newest always there.
 TEST_F(History, PastItsSizeTheOldestChangesGoAndTheNewestIsUndone) {
     Session s;
