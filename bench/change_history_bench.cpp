@@ -5,6 +5,9 @@
 //   journal, flushed), without and with the log entry and the undo record;
 // - BM_Merge/0 and /1: a whole merge of a team onto a 1,405-player demo disk through the
 //   headless console, without and with them; BM_UndoMerge: the undo of that merge;
+// - BM_SettleTurns and BM_MergeTurns: the same, with and without the history taken in turns
+//   within one benchmark, so that the machine's load falls on both alike (the medians of
+//   each, the cost added in per cent, and for the merge the undo of each logged merge);
 // - BM_SeasonHistory: a season of scripted changes on a 1,449-player demo disk (17 weeks,
 //   every team of the demo league settling a roster change, saving its units and having its
 //   standing edited each week, and a team renamed each week), reporting the sizes of LOG,
@@ -15,6 +18,8 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -189,6 +194,86 @@ void BM_UndoMerge(benchmark::State& state) {
     td::set_console(nullptr);
 }
 
+// The same work with and without the history taken in turns, so that the load of this shared
+// machine falls on both alike: the counters are the median of each and their ratio.
+struct Turns {
+    std::vector<double> plain, logged;
+    template <typename F>
+    void take(bool on, F work) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
+        (on ? logged : plain).push_back(ms);
+    }
+    static double median(std::vector<double> v) {
+        if (v.empty()) return 0;
+        std::nth_element(v.begin(), v.begin() + static_cast<ptrdiff_t>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    }
+    void report(benchmark::State& state) const {
+        const double p = median(plain), l = median(logged);
+        state.counters["plain_ms"] = p;
+        state.counters["logged_ms"] = l;
+        state.counters["added_pct"] = p > 0 ? 100.0 * (l - p) / p : 0;
+    }
+};
+
+void BM_SettleTurns(benchmark::State& state) {
+    BenchDir dir;
+    make_demo(dir.path(), 1001, 1, 1405);
+    const td::KeepDiskNumber number;
+    td::load_team(1);
+    unsigned char fill = 0;
+    Turns turns;
+    bool on = false;
+    for (auto _ : state) {
+        on = !on;
+        const History history(on);
+        turns.take(on, [&] {
+            td::current_team().bytes[300] = ++fill;
+            td::Journal journal("draft settle");
+            journal.keeps("TEAMS").says("settled Aa Ants: added ADAMS B (player 837)");
+            journal.begin();
+            td::save_team();
+            journal.commit();
+        });
+    }
+    turns.report(state);
+}
+
+void BM_MergeTurns(benchmark::State& state) {
+    const MergeDisks disks;
+    td::ScriptedConsole console;
+    td::set_console(&console);
+    Turns turns, undo;
+    bool on = false;
+    for (auto _ : state) {
+        on = !on;
+        disks.restore();
+        const History history(on);
+        turns.take(on, [&] { disks.merge(console); });
+        if (on) {
+            // The undo of the merge just made, beside the merge.
+            td::disk_hold_state.held.release();
+            fs::current_path(disks.to);
+            td::reset_program_state();
+            ::sync();
+            undo.take(true, [] { td::undo_last_change(); });
+            if (fs::file_size(disks.to + "/PLAYERS.990") !=
+                fs::file_size(disks.kept + "/PLAYERS.990")) {
+                state.SkipWithError("the undo did not take the merge back");
+                break;
+            }
+        }
+    }
+    turns.report(state);
+    state.counters["undo_ms"] = Turns::median(undo.logged);
+    state.counters["undo_x_merge"] = Turns::median(undo.logged) / Turns::median(turns.logged);
+    td::set_console(nullptr);
+}
+
 int64_t bytes_of(const std::string& dir, bool own) {
     int64_t total = 0;
     for (const auto& e : fs::directory_iterator(dir)) {
@@ -271,5 +356,7 @@ void BM_SeasonHistory(benchmark::State& state) {
 BENCHMARK(BM_SettleChange)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Merge)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 BENCHMARK(BM_UndoMerge)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+BENCHMARK(BM_SettleTurns)->Iterations(400)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MergeTurns)->Iterations(40)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SeasonHistory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK_MAIN();
