@@ -58,6 +58,27 @@ struct Reader {
     }
 };
 
+// A file of a record that undo may write: a plain name of the disk's directory, and every
+// range and run inside what the change found and left, so that no record, however made,
+// has undo write elsewhere or past the file's old end.
+bool sound_file(const UndoFile& f) {
+    if (f.name.empty() || f.name.size() > 64 || f.name == "." || f.name == ".." ||
+        f.name.find_first_of(std::string("/\\\0", 3)) != std::string::npos)
+        return false;
+    if (f.length_before < 0 || f.length_after < 0) return false;
+    for (const UndoRange& range : f.ranges) {
+        if (range.offset < 0 || range.offset > f.length_after ||
+            range.length_after > f.length_after - range.offset)
+            return false;
+        for (const UndoSpan& span : range.spans)
+            if (range.offset > f.length_before ||
+                static_cast<int64_t>(span.offset) + static_cast<int64_t>(span.before.size()) >
+                    f.length_before - range.offset)
+                return false;
+    }
+    return true;
+}
+
 bool decode_record(const uint8_t* p, size_t n, UndoRecord& r) {
     Reader in{p, n};
     if (in.get(1) != 1) return false;
@@ -87,10 +108,9 @@ bool decode_record(const uint8_t* p, size_t n, UndoRecord& r) {
                 in.take(in.get(4), span.before);
                 range.spans.push_back(std::move(span));
             }
-            if (range.offset < 0) return false;
             file.ranges.push_back(std::move(range));
         }
-        if (file.name.empty() || file.length_before < 0 || file.length_after < 0) return false;
+        if (!sound_file(file)) return false;
         r.files.push_back(std::move(file));
     }
     return in.ok && in.at == n;

@@ -3,6 +3,8 @@
 // their sizes.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -146,6 +148,38 @@ TEST_F(History, ADamagedHistoryNeverCrashesCheckOrUndoAndTheNextChangeGoesOn) {
     EXPECT_TRUE(third.possible) << third.refusal;
     EXPECT_EQ(third.words, "third");
     EXPECT_EQ(s.file("DATA"), data);
+}
+
+// A record however made never has undo write outside the disk's directory or past what the
+// change found: it is refused as damage, with nothing written.
+TEST_F(History, AHostileRecordIsDamageAndNothingIsWritten) {
+    Session s;
+    change(0, std::vector<uint8_t>(40, 1), "made");
+    change(0, std::vector<uint8_t>(40, 2), "written over");
+    const std::vector<uint8_t> sound = s.file(undo_file_base);
+    const UndoRecord record = parse_undo_stack(sound).records.at(1);
+    const std::vector<std::pair<const char*, std::function<void(UndoFile&)>>> hostile = {
+        {"a path", [](UndoFile& f) { f.name = "../" + f.name; }},
+        {"the parent", [](UndoFile& f) { f.name = ".."; }},
+        {"a range past the end", [](UndoFile& f) { f.ranges.at(0).offset = f.length_after; }},
+        {"a range far out", [](UndoFile& f) { f.ranges.at(0).offset = INT64_MAX - 4; }},
+        {"a run past the old end",
+         [](UndoFile& f) { f.ranges.at(0).spans.at(0).before.resize(4096, 7); }},
+    };
+    for (const auto& [what, make] : hostile) {
+        UndoRecord bad = record;
+        make(bad.files.at(0));
+        std::vector<uint8_t> bytes(sound.begin(), sound.begin() + 8);
+        const std::vector<uint8_t> framed = encode_undo_record(bad);
+        bytes.insert(bytes.end(), framed.begin(), framed.end());
+        s.write_file(undo_file_base, bytes);
+        const std::vector<uint8_t> data = s.file("DATA");
+        EXPECT_TRUE(parse_undo_stack(bytes).damaged) << what;
+        const UndoOutcome u = undo_last_change();
+        EXPECT_FALSE(u.possible) << what;
+        EXPECT_NE(u.refusal.find("is damaged"), std::string::npos) << what << ": " << u.refusal;
+        EXPECT_EQ(s.file("DATA"), data) << what;
+    }
 }
 
 TEST_F(History, ADamagedLogIsNamedByCheckAndUndoAppendsAfterIt) {
