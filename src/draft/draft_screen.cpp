@@ -222,8 +222,11 @@ std::string settle_words() {
         if (in > 0 && !holds(old, in)) {
             PlayerRecord player;
             read_player(in, player);
-            added += format_message("%s%s (player %d)", added.empty() ? "" : ", ",
-                                    std::string(player.last_name()).c_str(), in);
+            std::string name(player.last_name());
+            if (player.initial() != 0)
+                name += std::string(" ") + static_cast<char>(player.initial());
+            added +=
+                format_message("%s%s (player %d)", added.empty() ? "" : ", ", name.c_str(), in);
         }
         if (out > 0 && !holds(now, out))
             removed += format_message("%s(player %d)", removed.empty() ? "" : ", ", out);

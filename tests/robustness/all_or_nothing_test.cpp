@@ -841,6 +841,25 @@ std::string log_of(const Session& s, const Operation& op) {
 }
 
 TEST_F(Undo, EveryChangeUndoneGivesBackTheDiskByteForByteAndIsLogged) {
+    // How each begins its words in the log.
+    const std::map<std::string, std::string> said = {
+        {"league copy", "copied league Alpha to league 3"},
+        {"team copy", "copied Aa Ants (tslot 1) to tslot 3"},
+        {"team create", "created a team in North (tslot 3)"},
+        {"team drop", "dropped Bb Bees (tslot 2)"},
+        {"division drop", "dropped division North"},
+        {"conference drop", "dropped conference East"},
+        {"league drop", "dropped league Alpha"},
+        {"draft settle", "settled Boise Bats: added "},
+        {"unit save", "saved the units of Boise Bats"},
+        {"merge", "merged City10 Nick (tslot 2) from "},
+        {"repair", "repaired TSLOTS.001: tslot "},
+        {"team rename", "renamed Bb Bees (tslot 2) to Bbx Beesy (tslot 2)"},
+        {"standings edit", "set Bb Bees (tslot 2) to 7 won, 2 lost, 0 tied"},
+        {"year edit", "set the year of Bb Bees (tslot 2) to 1985"},
+        {"league rename", "renamed league Alpha to Alphax"},
+        {"league create", "created league Gamma"},
+    };
     std::vector<Operation> all = operations();
     all.insert(all.end(), single_file_operations().begin(), single_file_operations().end());
     for (const Operation& op : all) {
@@ -853,7 +872,8 @@ TEST_F(Undo, EveryChangeUndoneGivesBackTheDiskByteForByteAndIsLogged) {
         const Disk after = disk_bytes(s);
         ASSERT_NE(without_history(after), without_history(before)) << op.name << " changed nothing";
         const std::string logged = log_of(s, op);
-        EXPECT_NE(logged.find("\t" + std::string(op.name) + "\t"), std::string::npos)
+        EXPECT_NE(logged.find("\t" + std::string(op.name) + "\t" + said.at(op.name)),
+                  std::string::npos)
             << op.name << ":\n"
             << logged;
         // The dry run says what it would undo and writes nothing.
