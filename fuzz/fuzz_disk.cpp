@@ -35,6 +35,8 @@ const std::vector<Target>& targets() {
         // A disk that is dumped and loaded back, and a document to load (DUMP_TEXT).
         {"load",
          {"LEAGUE", "TSLOTS", "TEAMS", "PLAYERS", "LOCATORS", "RPKCOL", "ST_PASS", "DUMP_TEXT"}},
+        // The log and the undo history, with a file their changes name.
+        {"history", {"TEAMS", "LOG", "UNDO"}},
     };
     return all;
 }

@@ -10,7 +10,7 @@ seconds="${TEAMDISK_FUZZ_SECONDS:-6}"
 dir="$PWD/build-sanitize"  # absolute: the targets work in a directory of their own
 
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(players sort_index league teams locators stats units import load season)
+[ ${#targets[@]} -eq 0 ] && targets=(players sort_index league teams locators stats units import load season history)
 # Only what the run needs: the programs themselves are built and tested elsewhere.
 scripts/build.sh --sanitize --target make_seeds "${targets[@]/#/fuzz_}"
 

@@ -21,6 +21,8 @@ void add_load_command(CLI::App& app);
 void add_schedule_command(CLI::App& app);
 void add_results_command(CLI::App& app);
 void add_new_season_command(CLI::App& app);
+void add_log_command(CLI::App& app);
+void add_undo_command(CLI::App& app);
 
 // Where a subcommand's callback leaves the exit status.
 extern int exit_status;

@@ -12,6 +12,7 @@
 #include "disk/disk_files.h"
 #include "disk/disk_hold.h"
 #include "disk/journal.h"
+#include "disk/undo_history.h"
 #include "platform/disk_lock.h"
 #include "platform/program_end.h"
 #include "program_version.h"
@@ -246,6 +247,9 @@ int main(int argc, char** argv) {
     td::util::add_schedule_command(app);
     td::util::add_results_command(app);
     td::util::add_new_season_command(app);
+    td::util::add_log_command(app);
+    td::util::add_undo_command(app);
+    td::install_change_history();
     if (td::util::unknown_subcommand(app, argc, argv)) return 2;
     try {
         app.parse(argc, argv);

@@ -5,6 +5,7 @@
 #include "app/command_line.h"
 #include "app/main_menu.h"
 #include "app/start_check.h"
+#include "disk/undo_history.h"
 #include "platform/platform.h"
 #include "platform/program_end.h"
 #include "platform/terminal_console.h"
@@ -27,6 +28,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     td::set_console(&console);
+    // Every change the program makes is logged and can be undone.
+    td::install_change_history();
     const int status = td::run_program(argc, argv);
     console.stop();
     td::set_console(nullptr);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/undo_screen.h"
 #include "disk/disk_files.h"
 #include "disk/disk_hold.h"
 #include "disk/locators.h"
@@ -123,13 +124,16 @@ int main_menu() {
                       {{"1 - 6", "Enter that function"},
                        {"7", "Exit"},
                        {"S", "The season: weeks, scores and standings"},
+                       {"U", "Undo the last change"},
                        {"F1 ?", "This help"},
                        {"", "Every screen has its own help window: F1, and ? where"},
                        {"", "nothing is typed, lists that screen's keys. The draft's"},
                        {"", "league keys O, V, P and M are listed in the draft's help."}});
             continue;
         }
-        if (ch == '7') {
+        if (ch == 'U' || ch == 'u') {
+            undo_from_menu();
+        } else if (ch == '7') {
             item = 7;
         } else if (ch >= '1' && ch <= '6' && menu_function(ch - '0') != nullptr) {
             item = ch - '0';

@@ -308,6 +308,7 @@ struct OpenJournal {
     bool made_name = false;     // a data file was made: the directory is flushed by commit()
     bool journal_made = false;  // the journal file was made for this change
     std::string operation;
+    std::vector<std::string> words;
     uint32_t generation = 0;
     int64_t end = 0;  // where the next batch goes
     File file;
@@ -740,11 +741,13 @@ std::optional<JournalContents> read_journal(std::string* found_name = nullptr) {
 }
 
 PreCommitHook pre_commit_hook;
+std::vector<std::string> hook_appends;  // base names
 
 // What the change did, for the pre-commit hook.
 Change change_made() {
     Change change;
     change.operation = open_journal.operation;
+    change.words = open_journal.words;
     for (const ChangeFile& f : open_journal.files) {
         if (!f.written) continue;
         ChangedFile c;
@@ -777,8 +780,9 @@ void close_open_journal() {
 
 }  // namespace
 
-void set_pre_commit_hook(PreCommitHook hook) {
+void set_pre_commit_hook(PreCommitHook hook, std::vector<std::string> appends) {
     pre_commit_hook = std::move(hook);
+    hook_appends = pre_commit_hook ? std::move(appends) : std::vector<std::string>{};
 }
 
 Journal::Journal(std::string operation) : operation_(std::move(operation)) {}
@@ -810,6 +814,13 @@ Journal& Journal::keeps_file(const std::string& name) {
 }
 Journal& Journal::derives_indexes() {
     indexes_ = true;
+    return *this;
+}
+Journal& Journal::says(std::string words) {
+    if (begun_ && !done_)
+        open_journal.words.push_back(std::move(words));
+    else if (!begun_)
+        words_.push_back(std::move(words));
     return *this;
 }
 
@@ -847,6 +858,12 @@ void Journal::begin() {
             f.kept = {{0, f.length}};
     };
     for (const std::string& name : appended_) add(name, false);
+    // The files the hook appends to go in the first batch with the change's own, so that
+    // its appends need no flush of the journal of their own.
+    if (!joined_)
+        if (const int disk = usable_disk_number())
+            for (const std::string& base : hook_appends)
+                add(disk_file_name(base.c_str(), disk), false);
     for (const std::string& name : kept_) add(name, true);
     // The indexes are not kept, but they too must be writable before anything is written.
     const std::vector<std::string> indexes =
@@ -889,6 +906,8 @@ void Journal::begin() {
         }
         open_journal.files.push_back(std::move(f));
     }
+    for (std::string& words : words_) open_journal.words.push_back(std::move(words));
+    words_.clear();
     // Written with the first write of the change, which it covers; a joined change's files
     // go in before the next.
     begun_ = true;

@@ -87,6 +87,11 @@ public:
     // The twenty sort indexes are rebuilt from PLAYERS by the operation; recovery rebuilds
     // them from PLAYERS as it puts it back, so their bytes are not kept.
     Journal& derives_indexes();
+    // What the change did, in a commissioner's words ("moved ADAMS B (player 837) from
+    // Riverton Otters to Lakeside Herons"): one line of the disk's log each; a change that
+    // says nothing is logged by its operation name. Said inside a joined journal, the words
+    // go to the outer change.
+    Journal& says(std::string words);
 
     // Checks that every named file can be written and opens the journal in the program; the
     // journal reaches the disk with the change's first write. Ends the program when a file
@@ -110,6 +115,7 @@ public:
 private:
     std::string operation_;
     std::vector<std::string> appended_, kept_;
+    std::vector<std::string> words_;  // said before begin()
     bool indexes_ = false;
     bool begun_ = false;
     bool joined_ = false;  // begun inside another open journal
@@ -136,11 +142,15 @@ struct ChangedFile {
 };
 struct Change {
     std::string operation;
+    std::vector<std::string> words;  // what the operation said it did, in order
     std::vector<ChangedFile> files;
 };
 using PreCommitHook = std::function<void(const Change&)>;
-// One for the whole program; an empty function removes it.
-void set_pre_commit_hook(PreCommitHook hook);
+// One for the whole program; an empty function removes it. The data files of the base names
+// in `appends`, which the hook appends to, are named by every change as appends() names
+// them: their lengths go in the first batch, and a write-protected one refuses the change
+// before it starts.
+void set_pre_commit_hook(PreCommitHook hook, std::vector<std::string> appends = {});
 
 // What recovery did to the disk in the current directory.
 enum class Recovery {

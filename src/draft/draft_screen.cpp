@@ -228,6 +228,39 @@ void clear_beside_right_names() {
     copy_block(3, 65, 24, 65, cells, 1);
 }
 
+// What a batch did to the roster, for the log: the players who joined and who left the team
+// since TEAMS last held it.
+std::string settle_words() {
+    const TeamRecord& now = current_team();
+    TeamRecord old;
+    open_disk_file("TEAMS", Access::read)
+        .read_record(now.tslot(), old.bytes.data(), team_record_size);
+    auto holds = [](const TeamRecord& team, int pindex) {
+        for (int p = 1; p <= roster_places; ++p)
+            if (team.roster_player(p) == pindex) return true;
+        return false;
+    };
+    std::string added, removed;
+    for (int p = 1; p <= roster_places; ++p) {
+        const int in = now.roster_player(p), out = old.roster_player(p);
+        if (in > 0 && !holds(old, in)) {
+            PlayerRecord player;
+            read_player(in, player);
+            std::string name(player.last_name());
+            if (player.initial() != 0)
+                name += std::string(" ") + static_cast<char>(player.initial());
+            added +=
+                format_message("%s%s (player %d)", added.empty() ? "" : ", ", name.c_str(), in);
+        }
+        if (out > 0 && !holds(now, out))
+            removed += format_message("%s(player %d)", removed.empty() ? "" : ", ", out);
+    }
+    std::string words = "settled " + std::string(now.city()) + " " + std::string(now.nickname());
+    if (!added.empty()) words += ": added " + added;
+    if (!removed.empty()) words += (added.empty() ? ": removed " : "; removed ") + removed;
+    return words;
+}
+
 // Saves the team as a batch left it, its locator summaries recomputed when `recompute`.
 // The roster is saved under a journal: LOCATORS, when it has to be made first, and TEAMS
 // change together or not at all. A team that TEAMS holds as it is writes nothing and begins
@@ -240,7 +273,7 @@ void save_drafted_team(bool recompute) {
         if (team_saved()) return;
     }
     Journal journal("draft settle");
-    journal.keeps("TEAMS");
+    journal.keeps("TEAMS").says(settle_words());
     journal.begin();
     if (makes_locators) redo_locators_on_screen();
     save_team();

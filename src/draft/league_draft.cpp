@@ -453,7 +453,8 @@ MoveResult move_player(int place, int target_tslot,
     // Inside that, the taker is still saved first, so that even a disk whose journal was lost
     // never loses the player from both rosters.
     Journal journal("draft move");
-    journal.keeps("TEAMS");
+    journal.keeps("TEAMS").says("moved " + result.player + " (player " + std::to_string(pindex) +
+                                ") from " + result.from + " to " + result.to);
     journal.begin();
 
     // Gaps a damaged record may have are closed first, with the unit slots following.

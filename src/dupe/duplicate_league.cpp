@@ -88,6 +88,8 @@ void duplicate_league() {
     // crash on the way leaves at worst tslots in use that no place names.
     Journal journal("league copy");
     journal.keeps("LEAGUE").keeps("TSLOTS").keeps("TEAMS");
+    journal.says("copied league " + std::string(league_entry(source).name()) + " to league " +
+                 std::to_string(target + 1));
     journal.begin();
     TslotTable tslots;
     const League to = league_entry(target);

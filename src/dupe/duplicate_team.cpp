@@ -68,6 +68,9 @@ void copy_team(const TeamPlace& source, Division target, int place) {
     journal.begin();
     current_team().bytes.fill(0);
     load_team(source.tslot());
+    journal.says(format_message(
+        "copied %s %s (tslot %d) to tslot %d", std::string(current_team().city()).c_str(),
+        std::string(current_team().nickname()).c_str(), source.tslot(), copy));
     current_team().set_tslot(copy);
     save_team();
     tslots.write();

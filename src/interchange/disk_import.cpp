@@ -769,6 +769,14 @@ std::vector<FileStep> write_order(bool players_last) {
 
 }  // namespace
 
+// The import in the log's words: what plan_summary says it did, on one line.
+std::string import_words(const ImportPlan& plan) {
+    std::string words;
+    for (const std::string& line : plan_summary(plan, true))
+        words += (words.empty() ? "" : "; ") + line;
+    return words;
+}
+
 void apply_import(const ImportPlan& plan) {
     if (plan.empty()) return;
     // The journal keeps what the change alters, so that a kill at any point leaves the disk
@@ -787,7 +795,7 @@ void apply_import(const ImportPlan& plan) {
         }
     }
     if (!plan.teams.empty()) journal.keeps("TEAMS");
-    journal.derives_indexes();
+    journal.derives_indexes().says(import_words(plan));
     journal.begin();
     // New records at the ends of the files: nothing points at them until the players do.
     for (const FileStep& s : write_order(false)) {

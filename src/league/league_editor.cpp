@@ -21,6 +21,18 @@ namespace td {
 
 namespace {
 
+// A name typed for a league, a conference or a division, saved as one logged change.
+void save_entry_name(const char* level, bool creating, const std::string& old_name,
+                     NamedEntry entry) {
+    Journal journal(std::string(level) + (creating ? " create" : " rename"));
+    journal.keeps("LEAGUE").begin();
+    save_league_table();
+    journal.says(creating ? "created " + std::string(level) + " " + std::string(entry.name())
+                          : "renamed " + std::string(level) + " " + old_name + " to " +
+                                std::string(entry.name()));
+    journal.commit();
+}
+
 enum class Form { create, rename };
 
 // Lets the user type the name of a league, conference or division at the prompt line and
@@ -114,14 +126,16 @@ void league_command(int key) {
     if (changes && refuse_change(key == 'D' ? drop_files : name_files)) return;
     if (key == 'C' || (key == 'R' && league.exists())) {
         // A league has no count: CREATE on one that exists only gives it a new name.
+        const std::string old_name(league.name());
         edit_entry_name(league, "LEAGUE", l + 1, key == 'C' ? Form::create : Form::rename,
                         league_name_limit);
-        save_league_table();
+        save_entry_name("league", key == 'C', old_name, league);
         draw_league_list(0);
     } else if (key == 'D' && league.exists()) {
         if (!ask_drop("LEAGUE", l + 1, league)) return;
         Journal journal("league drop");
         journal.keeps("LEAGUE").keeps("TSLOTS").keeps("TEAMS");
+        journal.says("dropped league " + std::string(league.name()));
         journal.begin();
         const std::vector<int> freed = release_league();
         league.clear();
@@ -146,15 +160,17 @@ void conference_command(int key) {
     if (changes && refuse_change(key == 'D' ? drop_files : name_files)) return;
     if (key == 'C' || (key == 'R' && conference.exists())) {
         const bool creating = !conference.exists();
+        const std::string old_name(conference.name());
         edit_entry_name(conference, "CONFERENCE", c + 1, creating ? Form::create : Form::rename,
                         conference_name_limit);
         if (creating) add_to_count(league, 1, conferences_per_league);
-        save_league_table();
+        save_entry_name("conference", creating, old_name, conference);
         draw_conference_list(0);
     } else if (key == 'D' && conference.exists()) {
         if (!ask_drop("CONFERENCE", c + 1, conference)) return;
         Journal journal("conference drop");
         journal.keeps("LEAGUE").keeps("TSLOTS").keeps("TEAMS");
+        journal.says("dropped conference " + std::string(conference.name()));
         journal.begin();
         const std::vector<int> freed = release_conference(c);
         Conference second = conference_entry(l, 1);
@@ -188,15 +204,17 @@ void division_command(int key) {
     if (changes && refuse_change(key == 'D' ? drop_files : name_files)) return;
     if (key == 'C' || (key == 'R' && division.exists())) {
         const bool creating = !division.exists();
+        const std::string old_name(division.name());
         edit_entry_name(division, "DIVISION", d + 1, creating ? Form::create : Form::rename,
                         division_name_limit);
         if (creating) add_to_count(conference, 1, divisions_per_conference);
-        save_league_table();
+        save_entry_name("division", creating, old_name, division);
         draw_division_list(0);
     } else if (key == 'D' && division.exists()) {
         if (!ask_drop("DIVISION", d + 1, division)) return;
         Journal journal("division drop");
         journal.keeps("LEAGUE").keeps("TSLOTS").keeps("TEAMS");
+        journal.says("dropped division " + std::string(division.name()));
         journal.begin();
         const std::vector<int> freed = release_division(c, d);
         // The places after the dropped one move down one each, so the divisions keep their

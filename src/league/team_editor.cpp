@@ -25,6 +25,13 @@ TeamPlace highlighted_place() {
     return current_division_entry().place(league_state.current_place);
 }
 
+// A team as the log names it: "Boston Harpooners (tslot 12)".
+std::string team_words(int tslot) {
+    const TeamNameEntry& team = team_name(tslot);
+    return std::string(team.city()) + " " + std::string(team.nickname()) + " (tslot " +
+           std::to_string(tslot) + ")";
+}
+
 void add_to_team_count(Division division, int change) {
     division.set_team_count(std::clamp(division.team_count() + change, 0, places_per_division));
 }
@@ -63,6 +70,8 @@ void create_team() {
     }
     const int number = league_state.current_place + 1;
     Division division = current_division_entry();
+    journal.says("created a team in " + std::string(division.name()) + " (tslot " +
+                 std::to_string(tslot) + ")");
     TeamPlace place = highlighted_place();
     place.clear();
     place.set_tslot(tslot);
@@ -82,14 +91,22 @@ void create_team() {
     save_league_table();
     // The team is made; its names are then typed into its record one at a time.
     journal.commit();
+    Journal names("team rename");
+    names.keeps("LEAGUE").keeps("TEAMS").begin();
     edit_team_names(tslot, "CREATE", number);
     save_league_table();
+    names.says("named the team " + team_words(tslot)).commit();
     draw_team_list(0);
 }
 
 void rename_team() {
-    edit_team_names(highlighted_place().tslot(), "RENAME", league_state.current_place + 1);
+    const int tslot = highlighted_place().tslot();
+    Journal journal("team rename");
+    journal.keeps("LEAGUE").keeps("TEAMS").begin();
+    const std::string old_words = team_words(tslot);
+    edit_team_names(tslot, "RENAME", league_state.current_place + 1);
     save_league_table();
+    journal.says("renamed " + old_words + " to " + team_words(tslot)).commit();
     draw_team_list(0);
 }
 
@@ -104,7 +121,7 @@ void drop_team() {
                                      city.c_str(), nickname.c_str())))
         return;
     Journal journal("team drop");
-    journal.keeps("LEAGUE").keeps("TSLOTS").keeps("TEAMS");
+    journal.keeps("LEAGUE").keeps("TSLOTS").keeps("TEAMS").says("dropped " + team_words(tslot));
     journal.begin();
     place.clear();
     Division division = current_division_entry();
@@ -140,16 +157,24 @@ int ask_number(const char* prompt, int value, int limit) {
 
 void edit_standing(int key) {
     TeamPlace place = highlighted_place();
+    Journal journal("standings edit");
+    journal.keeps("LEAGUE").begin();
     if (key == 'W') place.set_won(ask_number("Change # of games Won:", place.won(), 2));
     if (key == 'L') place.set_lost(ask_number("Change # of games Lost:", place.lost(), 2));
     if (key == 'T') place.set_tied(ask_number("Change # of games Tied:", place.tied(), 2));
     draw_team_list(0);
     save_league_table();
+    journal.says(format_message("set %s to %d won, %d lost, %d tied",
+                                team_words(place.tslot()).c_str(), place.won(), place.lost(),
+                                place.tied()));
+    journal.commit();
 }
 
 void edit_year() {
     const int tslot = highlighted_place().tslot();
     TeamNameEntry& team = team_name(tslot);
+    Journal journal("year edit");
+    journal.keeps("LEAGUE").keeps("TEAMS").begin();
     const int year = ask_number("Change Year of Team:", team.year(), 4);
     team.set_year(year);
     load_team(tslot);
@@ -165,6 +190,8 @@ void edit_year() {
     }
     draw_team_list(0);
     save_league_table();
+    journal.says(format_message("set the year of %s to %d", team_words(tslot).c_str(), year));
+    journal.commit();
 }
 
 // A change that could not be saved is refused before anything of it is typed.

@@ -586,6 +586,11 @@ bool merge_steps(DiskLock& target) {
     }
     // Only the team's players are new to the pool: they are merged into the lists.
     update_sort_indexes(static_cast<size_t>(src().pool_before));
+    journal.says(format_message("merged %s %s (tslot %d) from %s: %d players from player %d",
+                                std::string(src().team.city()).c_str(),
+                                std::string(src().team.nickname()).c_str(), src().tslot,
+                                merge_path_state.from_path.c_str(), src().n,
+                                src().n > 0 ? src().team.roster_player(1) : 0));
     journal.commit();
     return true;
 }

@@ -158,7 +158,8 @@ void drop() {
 void save_unit_team() {
     if (team_saved()) return;
     Journal journal("unit save");
-    journal.keeps("TEAMS");
+    journal.keeps("TEAMS").says("saved the units of " + std::string(current_team().city()) + " " +
+                                std::string(current_team().nickname()));
     journal.begin();
     save_team();
     journal.commit();

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "disk/blank_disk.h"
+#include "disk/change_log.h"
 #include "disk/disk_files.h"
 #include "disk/index_rebuild.h"
 #include "disk/league_table.h"
@@ -16,6 +17,7 @@
 #include "disk/roster.h"
 #include "disk/team_file.h"
 #include "disk/team_slots.h"
+#include "disk/undo_history.h"
 #include "platform/bytes.h"
 #include "platform/dos.h"
 #include "platform/program_end.h"
@@ -122,6 +124,7 @@ private:
     void check_players();
     void check_indexes();
     void check_season();
+    void check_history();
     // What names the record of the file: a place, a roster, a player; empty for nothing.
     std::string named_by(const std::string& base, int64_t record);
 
@@ -162,6 +165,7 @@ std::vector<Finding> Checker::run() {
     check_players();
     if (files_["PLAYERS"].present) check_indexes();
     check_season();
+    check_history();
     // A partial record that something names still holds what the program reads of it: it
     // is left for a person, not cut.
     for (Finding& f : findings_) {
@@ -583,6 +587,27 @@ void Checker::check_season() {
     add(season_file_base, std::nullopt,
         (error.line > 0 ? "line " + std::to_string(error.line) + ": " : std::string()) +
             error.message);
+}
+
+// The log and the undo history, our own files: read as log and undo read them, a damaged
+// line or record named where it begins.
+void Checker::check_history() {
+    std::vector<uint8_t> bytes;
+    if (read_whole_file(disk_file_name(log_file_base), bytes, nullptr, 16 * log_most_bytes)) {
+        const LogContents log = parse_log(bytes);
+        for (const int line : log.damaged_lines)
+            add(log_file_base, std::nullopt,
+                "line " + std::to_string(line) +
+                    " is damaged (not time, user, operation and words)");
+    }
+    bytes.clear();
+    if (read_whole_file(disk_file_name(undo_file_base), bytes, nullptr, 16 * undo_most_bytes)) {
+        const UndoStack stack = parse_undo_stack(bytes);
+        if (stack.damaged)
+            add(undo_file_base, std::nullopt,
+                "damaged from byte " + std::to_string(stack.damaged_at) +
+                    ": undo refuses until the next change, which drops the damaged part");
+    }
 }
 
 }  // namespace

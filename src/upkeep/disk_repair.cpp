@@ -146,8 +146,10 @@ RepairReport repair_disk() {
     // be written, what follows goes without one: each mend is sound on its own, the
     // rewrites are made in place, and a mend that fails is listed. Nothing to mend begins
     // no journal, so that a sound disk is not written at all.
-    if (std::any_of(findings.begin(), findings.end(),
-                    [](const Finding& f) { return f.record && f.mend != Mend::none; })) {
+    const bool mends = std::any_of(findings.begin(), findings.end(), [](const Finding& f) {
+        return f.record && f.mend != Mend::none;
+    });
+    if (mends) {
         try {
             journal.try_begin();
         } catch (const ProgramEnd&) {
@@ -204,6 +206,7 @@ RepairReport repair_disk() {
             report.done.push_back("the twenty sort indexes rebuilt from " +
                                   disk_file_name("PLAYERS"));
         });
+    for (const std::string& line : report.done) journal.says("repaired " + line);
     journal.commit();
     for (Finding& f : checked(report))
         if (f.severity == Severity::error) report.left.push_back(std::move(f));

@@ -16,8 +16,10 @@
 #include "demo/demo_disk.h"
 #include "disk/journal.h"
 #include "disk/league_table.h"
+#include "disk/own_files.h"
 #include "disk/sort_index.h"
 #include "disk/team_slots.h"
+#include "disk/undo_history.h"
 #include "draft/draft_screen.h"
 #include "draft/pool_list.h"
 #include "dupe/duplicate_league.h"
@@ -444,6 +446,28 @@ TEST(LeagueDraft, AddingAPlayerOfAnotherTeamOfTheLeagueAsksFirst) {
 // Boise's own place, and a refused move asks nothing.
 const std::initializer_list<KeyItem> move_baker = {"m", "2", Enter, Enter, Enter, Down, Enter, "y"};
 const std::initializer_list<KeyItem> pick_houston = {"m", "2", Enter, Enter, Enter, Down, Enter};
+
+// The move is logged in a commissioner's words and undone as one change: both rosters back.
+TEST(LeagueDraft, AMoveIsLoggedAndUndoneWhole) {
+    Session s;
+    LeagueDisk disk(s);
+    install_change_history();
+    struct Uninstall {
+        ~Uninstall() { set_pre_commit_hook({}); }
+    } uninstall;
+    const std::vector<uint8_t> teams = s.file("TEAMS");
+    ASSERT_EQ(open_draft(s, move_baker).outcome, Outcome::script_ended);
+    ASSERT_NE(s.file("TEAMS"), teams);
+    const std::vector<uint8_t> log = s.file(log_file_base);
+    EXPECT_NE(
+        std::string(log.begin(), log.end())
+            .find("\tdraft move\tmoved BAKER V (player 4) from Boise Bats to Houston Rockets\n"),
+        std::string::npos)
+        << std::string(log.begin(), log.end());
+    const UndoOutcome undone = undo_last_change();
+    EXPECT_TRUE(undone.possible) << undone.refusal;
+    EXPECT_EQ(s.file("TEAMS"), teams);
+}
 
 TEST(LeagueDraft, MovingAPlayerSettlesBothTeamsWithTheirUnits) {
     Session s;

@@ -231,7 +231,7 @@ TEST(TeamdiskUtil, EverySubcommandGivesStatusTwoForADirectoryWithoutADisk) {
 TEST(TeamdiskUtil, AnUnknownSubcommandIsNamedWithTheRealOnes) {
     const std::string real =
         "new, demo, rebuild-indexes, check, repair, export, report, import, dump, load, schedule, "
-        "results and new-season";
+        "results, new-season, log and undo";
     const UtilResult unknown = run_util("frobnicate /tmp");
     EXPECT_EQ(unknown.status, 2);
     EXPECT_EQ(unknown.output,

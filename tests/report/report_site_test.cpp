@@ -262,7 +262,7 @@ TEST(ReportSite, HostileNamesAreEscapedAndFileNamesComeFromNumbers) {
 
     const auto files = report_files();
     static const std::regex name_rule(
-        "index\\.html|pool\\.html|report\\.css|season\\.html|schedule\\.html|"
+        "index\\.html|pool\\.html|report\\.css|season\\.html|schedule\\.html|transactions\\.html|"
         "(team|player)-[0-9]+\\.html");
     for (const auto& [name, text] : files) {
         SCOPED_TRACE(name);

@@ -26,6 +26,7 @@
 #include "disk/disk_files.h"
 #include "disk/index_rebuild.h"
 #include "disk/journal.h"
+#include "disk/undo_history.h"
 #include "draft/draft_screen.h"
 #include "dupe/duplicate_league.h"
 #include "dupe/duplicate_team.h"
@@ -534,9 +535,6 @@ TEST_F(AllOrNothing, RecoveryUndoesAChangeOnAFullDisk) {
     }
 }
 
-}  // namespace
-}  // namespace td::test
-
 namespace td::test {
 namespace {
 
@@ -769,6 +767,239 @@ TEST_F(AllOrNothing, APowerCutAtAnyPointLeavesTheDiskBeforeOrAfterOnceRecovered)
         }
         EXPECT_GT(undone, 0) << op.name;
         RecordProperty(std::string(op.name) + " states", states);
+    }
+}
+
+}  // namespace
+}  // namespace td::test
+
+// Undo: every change logged and kept by the hook, as both programs install it.
+class Undo : public AllOrNothing {
+protected:
+    void SetUp() override {
+        AllOrNothing::SetUp();
+        install_change_history();
+    }
+    void TearDown() override {
+        set_pre_commit_hook({});
+        AllOrNothing::TearDown();
+    }
+};
+
+// The disk without the files undo leaves changed by design: the log gains the change and the
+// undo, the history loses the change, and the journal stays between changes.
+Disk without_history(Disk disk) {
+    for (const std::string prefix : {"", "target/"})
+        for (auto it = disk.begin(); it != disk.end();) {
+            const std::string name = it->first;
+            const bool own =
+                name.rfind(prefix, 0) == 0 && (name.substr(prefix.size()).rfind("LOG.", 0) == 0 ||
+                                               name.substr(prefix.size()).rfind("UNDO.", 0) == 0 ||
+                                               name.substr(prefix.size()) == journal_file_name);
+            it = own ? disk.erase(it) : std::next(it);
+        }
+    return disk;
+}
+
+// The changes the editor makes that are no journalled batch of several files: each is
+// logged and undone as the others are.
+const std::vector<Operation>& single_file_operations() {
+    static const std::vector<Operation> all = {
+        {"team rename", league_disk, [] { create_teams_and_leagues(); },
+         [](const Session&) {
+             return keys_of({Enter, Enter, Enter, "2", "R", "x", Enter, "y", Enter});
+         }},
+        {"standings edit", league_disk, [] { create_teams_and_leagues(); },
+         [](const Session&) {
+             return keys_of({Enter, Enter, Enter, "2", "W", Backspace, "7", Enter});
+         }},
+        {"year edit", league_disk, [] { create_teams_and_leagues(); },
+         [](const Session&) {
+             return keys_of({Enter, Enter, Enter, "2", "Y", Backspace, Backspace, "85", Enter});
+         }},
+        {"league rename", league_disk, [] { create_teams_and_leagues(); },
+         [](const Session&) {
+             return keys_of({"R", "x", Enter});
+         }},
+        {"league create", league_disk, [] { create_teams_and_leagues(); },
+         [](const Session&) {
+             return keys_of({Down, Down, "C", "Gamma", Enter});
+         }},
+    };
+    return all;
+}
+
+// Undone as teamdisk-util undo does it, in the directory of the disk the change was made on.
+UndoOutcome undo_on(const Session& s, const Operation& op, bool dry_run = false) {
+    const fs::path back = fs::current_path();
+    fs::current_path(op.on_target ? target_dir(s) : s.dir());
+    forget_disk_number();
+    const UndoOutcome outcome = dry_run ? plan_undo() : undo_last_change();
+    forget_disk_number();
+    fs::current_path(back);
+    return outcome;
+}
+
+std::string log_of(const Session& s, const Operation& op) {
+    const std::string dir = op.on_target ? target_dir(s) : s.dir();
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().filename().string().rfind("LOG.", 0) == 0) {
+            std::ifstream in(e.path(), std::ios::binary);
+            return std::string(std::istreambuf_iterator<char>(in), {});
+        }
+    return "";
+}
+
+TEST_F(Undo, EveryChangeUndoneGivesBackTheDiskByteForByteAndIsLogged) {
+    // How each begins its words in the log.
+    const std::map<std::string, std::string> said = {
+        {"league copy", "copied league Alpha to league 3"},
+        {"team copy", "copied Aa Ants (tslot 1) to tslot 3"},
+        {"team create", "created a team in North (tslot 3)"},
+        {"team drop", "dropped Bb Bees (tslot 2)"},
+        {"division drop", "dropped division North"},
+        {"conference drop", "dropped conference East"},
+        {"league drop", "dropped league Alpha"},
+        {"draft settle", "settled Boise Bats: added "},
+        {"unit save", "saved the units of Boise Bats"},
+        {"merge", "merged City10 Nick (tslot 2) from "},
+        {"repair", "repaired TSLOTS.001: tslot "},
+        {"team rename", "renamed Bb Bees (tslot 2) to Bbx Beesy (tslot 2)"},
+        {"standings edit", "set Bb Bees (tslot 2) to 7 won, 2 lost, 0 tied"},
+        {"year edit", "set the year of Bb Bees (tslot 2) to 1985"},
+        {"league rename", "renamed league Alpha to Alphax"},
+        {"league create", "created league Gamma"},
+    };
+    std::vector<Operation> all = operations();
+    all.insert(all.end(), single_file_operations().begin(), single_file_operations().end());
+    for (const Operation& op : all) {
+        Session s;
+        op.prepare(s);
+        const Disk before = disk_bytes(s);
+        push(s, op.keys(s));
+        const RunResult r = s.run(op.run);
+        ASSERT_NE(r.outcome, Outcome::program_ended) << op.name << "\n" << s.screen_dump();
+        const Disk after = disk_bytes(s);
+        ASSERT_NE(without_history(after), without_history(before)) << op.name << " changed nothing";
+        const std::string logged = log_of(s, op);
+        EXPECT_NE(logged.find("\t" + std::string(op.name) + "\t" + said.at(op.name)),
+                  std::string::npos)
+            << op.name << ":\n"
+            << logged;
+        // The dry run says what it would undo and writes nothing.
+        const UndoOutcome planned = undo_on(s, op, true);
+        EXPECT_TRUE(planned.possible) << op.name << ": " << planned.refusal;
+        EXPECT_EQ(disk_bytes(s), after) << op.name;
+        // A change made of two (a team created, then named) goes back one at a time.
+        int undone = 0;
+        for (UndoOutcome u = undo_on(s, op); u.possible; u = undo_on(s, op)) {
+            EXPECT_FALSE(u.words.empty()) << op.name;
+            ++undone;
+        }
+        EXPECT_GE(undone, 1) << op.name;
+        EXPECT_EQ(differences(without_history(disk_bytes(s)), without_history(before)), "")
+            << op.name;
+        EXPECT_NE(log_of(s, op).find("\tundo\tundid: "), std::string::npos) << op.name;
+        EXPECT_EQ(undo_on(s, op).refusal, "there is no change left to undo") << op.name;
+    }
+}
+
+// What the game program (or anything else) changed since in a file of the change refuses
+// the undo, naming the file, and nothing is written.
+TEST_F(Undo, ALaterChangeToAFileOfTheChangeRefusesItWritingNothing) {
+    const Operation& merge = operations().at(9);
+    ASSERT_STREQ(merge.name, "merge");
+    struct Case {
+        const char* what;
+        const char* file;
+        std::function<void(std::vector<uint8_t>&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"a byte the merge wrote in place", "TEAMS", [](auto& b) { b.at(team_record_at(2)) ^= 1; }},
+        {"a byte the merge appended", "PLAYERS", [](auto& b) { b.back() ^= 1; }},
+        {"a record added after it", "PLAYERS", [](auto& b) { b.resize(b.size() + 80); }},
+        {"the file cut", "RPKCOL", [](auto& b) { b.resize(b.size() - 1); }},
+    };
+    for (const Case& c : cases) {
+        Session s;
+        merge.prepare(s);
+        push(s, merge.keys(s));
+        ASSERT_NE(s.run(merge.run).outcome, Outcome::program_ended) << s.screen_dump();
+        const std::string path = target_dir(s) + "/" + disk_file_name(c.file, 1990);
+        std::vector<uint8_t> bytes;
+        {
+            std::ifstream in(path, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        c.change(bytes);
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+        const Disk changed = disk_bytes(s);
+        const UndoOutcome u = undo_on(s, merge);
+        EXPECT_FALSE(u.possible) << c.what;
+        EXPECT_NE(u.refusal.find(disk_file_name(c.file, 1990) + " has been changed since"),
+                  std::string::npos)
+            << c.what << ": " << u.refusal;
+        EXPECT_EQ(disk_bytes(s), changed) << c.what;
+    }
+}
+
+TEST_F(Undo, AWriteProtectedDiskRefusesTheUndoWritingNothing) {
+    const Operation& settle = operations().at(7);
+    ASSERT_STREQ(settle.name, "draft settle");
+    Session s;
+    settle.prepare(s);
+    push(s, settle.keys(s));
+    s.run(settle.run);
+    const Disk after = disk_bytes(s);
+    const std::string teams = s.dir() + "/" + disk_file_name("TEAMS", s.disk_number());
+    chmod(teams.c_str(), 0444);
+    const UndoOutcome u = undo_on(s, settle);
+    chmod(teams.c_str(), 0644);
+    EXPECT_FALSE(u.possible);
+    EXPECT_EQ(u.refusal, disk_file_name("TEAMS", s.disk_number()) + " is write-protected");
+    EXPECT_EQ(disk_bytes(s), after);
+}
+
+// An undo killed at any write and then recovered leaves the disk as it was before the undo
+// or as the undo leaves it, the log and the history included.
+TEST_F(Undo, AKillAtAnyWriteOfAnUndoLeavesTheDiskBeforeOrAfterIt) {
+    for (const Operation& op : {operations().at(9), operations().at(7), operations().at(3)}) {
+        auto changed = [&](Session& s) {
+            op.prepare(s);
+            push(s, op.keys(s));
+            s.run(op.run);
+        };
+        Session clean;
+        changed(clean);
+        const Disk before = disk_bytes(clean);
+        int points = 0;
+        {
+            const FaultGuard counting({WriteFault::crash, 0, 0});
+            ASSERT_TRUE(undo_on(clean, op).possible) << op.name;
+            points = write_fault.count;
+        }
+        const Disk after = disk_bytes(clean);
+        ASSERT_GT(points, 0) << op.name;
+        int undone = 0;
+        for (int k = 1; k <= points; ++k) {
+            const std::string at = std::string(op.name) + " undone, killed at point " +
+                                   std::to_string(k) + " of " + std::to_string(points);
+            Session s;
+            changed(s);
+            ASSERT_TRUE(killed_at(k, [&] { undo_on(s, op); })) << at;
+            ASSERT_NE(recover(s, op).outcome, Recovery::failed) << at;
+            const Disk left = disk_bytes(s);
+            // The log's time may differ by a second between runs: compared apart.
+            if (without_history(left) == without_history(before)) {
+                ++undone;
+                continue;
+            }
+            EXPECT_EQ(differences(without_history(left), without_history(after)), "") << at;
+            EXPECT_FALSE(undo_on(s, op, true).possible && undo_on(s, op, true).words.empty()) << at;
+        }
+        EXPECT_GT(undone, 0) << op.name;
     }
 }
 

@@ -112,9 +112,8 @@ TEST(NothingChanged, AStaleSummaryThatABatchRecomputesIsWritten) {
     EXPECT_GT(run.writes, 0);
     EXPECT_GT(run.flushes, 0);
     EXPECT_EQ(s.file("TEAMS"), sound);
-    std::optional<std::string> open;
-    s.run([&] { open = interrupted_change(); });
-    EXPECT_FALSE(open);
+    // The journal stays on the disk between changes, saying that none is open.
+    EXPECT_FALSE(interrupted_change());
 }
 
 }  // namespace
