@@ -316,7 +316,7 @@ void BM_SeasonHistory(benchmark::State& state) {
                     journal.commit();
                 }
                 {
-                    team.bytes[600] = static_cast<uint8_t>(week);  // a unit slot
+                    *team.unit_slot(11, 13) = static_cast<uint8_t>(week % 44 + 1);
                     td::Journal journal("unit save");
                     journal.keeps("TEAMS").says("saved the units of Riverton Otters");
                     journal.begin();

@@ -204,8 +204,24 @@ TradeResult make_trade(const TradeOffer& offer) {
     for (const int place : out_second) to_first.push_back(second.team.roster_player(place));
     for (const int place : out_first) to_second.push_back(first.team.roster_player(place));
 
+    // The log's words: "traded ADAMS B (player 837) from Riverton Otters to Lakeside Herons; ..."
+    std::string words;
+    auto list = [&](const std::vector<int>& players, const TeamRecord& from, const TeamRecord& to) {
+        if (players.empty()) return;
+        std::string names;
+        for (const int pindex : players) {
+            PlayerRecord record;
+            read_player(pindex, record);
+            names += (names.empty() ? "" : ", ") + trade_player_name(record) + " (player " +
+                     std::to_string(pindex) + ")";
+        }
+        words += (words.empty() ? "traded " : "; ") + names + " from " + trade_team_name(from) +
+                 " to " + trade_team_name(to);
+    };
+    list(to_second, first.team, second.team);
+    list(to_first, second.team, first.team);
     Journal journal("trade");
-    journal.keeps("TEAMS");
+    journal.keeps("TEAMS").says(words);
     journal.begin();
     const bool caution = roster_state.vacancy_caution;
     bool first_vacancy = false, second_vacancy = false;

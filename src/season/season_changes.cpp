@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 
 #include "disk/disk_files.h"
 #include "disk/journal.h"
@@ -42,9 +43,10 @@ std::string load_for(int league, SeasonFile& season) {
 
 }  // namespace
 
-void write_league_and_season(const char* operation, const SeasonFile& season) {
+void write_league_and_season(const char* operation, const SeasonFile& season,
+                             const std::string& words) {
     Journal journal(operation);
-    journal.keeps("LEAGUE").keeps(season_file_base);
+    journal.keeps("LEAGUE").keeps(season_file_base).says(words);
     journal.begin();
     save_league_table();
     save_season_file(season);
@@ -117,7 +119,9 @@ SeasonOutcome schedule_league(const ScheduleRequest& request) {
     const size_t week_count = weeks.size();
     season.league(request.league).current().weeks = std::move(weeks);
     Journal journal("schedule");
-    journal.keeps(season_file_base);
+    journal.keeps(season_file_base)
+        .says("scheduled " + std::to_string(week_count) + " weeks and " + std::to_string(games) +
+              " games for " + league_text(request.league));
     journal.begin();
     save_season_file(season);
     journal.commit();
@@ -127,6 +131,15 @@ SeasonOutcome schedule_league(const ScheduleRequest& request) {
                  std::to_string(games) + " games for " + league_text(request.league) + " (" +
                  std::to_string(teams.size()) + " teams) written to " + season_file_name() + "\n";
     return out;
+}
+
+std::string results_words(const std::vector<ResultRow>& rows) {
+    std::set<int> weeks;
+    for (const ResultRow& r : rows) weeks.insert(r.week);
+    std::string list;
+    for (const int w : weeks) list += (list.empty() ? "" : ", ") + std::to_string(w);
+    return "entered " + std::to_string(rows.size()) + (rows.size() == 1 ? " game" : " games") +
+           " of week" + (weeks.size() == 1 ? " " : "s ") + list;
 }
 
 namespace {
@@ -147,7 +160,7 @@ SeasonOutcome enter_checked(SeasonFile& season, const std::vector<ResultRow>& ro
     }
     if (rows.empty()) return refused(request.file_name + " holds no game; nothing was changed");
     const std::vector<int> leagues = enter_results(season, rows);
-    if (!request.dry_run) write_league_and_season("results", season);
+    if (!request.dry_run) write_league_and_season("results", season, results_words(rows));
     SeasonOutcome out;
     out.done = true;
     out.report = std::to_string(rows.size()) + (rows.size() == 1 ? " game" : " games") +
@@ -181,7 +194,9 @@ SeasonOutcome undo_results_week(int league, int week) {
         return refused(std::move(refusal));
     if (const std::string refusal = undo_week(season, league, week); !refusal.empty())
         return refused(refusal + "; nothing was changed");
-    write_league_and_season("undo week", season);
+    write_league_and_season(
+        "undo week", season,
+        "took week " + std::to_string(week) + " of " + league_text(league) + " back out");
     SeasonOutcome out;
     out.done = true;
     out.report =
@@ -230,6 +245,8 @@ SeasonOutcome start_new_season(const NewSeasonRequest& request) {
     if (!request.dry_run) {
         Journal journal("new season");
         journal.keeps("LEAGUE").keeps("TEAMS").keeps(season_file_base);
+        journal.says("started season " + std::to_string(ls.current().number) + " of " +
+                     league_text(request.league));
         journal.begin();
         DiskFile out = open_disk_file("TEAMS");
         for (const auto& [t, year] : years) {

@@ -64,7 +64,10 @@ SeasonOutcome start_new_season(const NewSeasonRequest& request);
 
 // The in-memory league table and the season file written in one journalled change, as
 // results and the season screen save a week.
-void write_league_and_season(const char* operation, const SeasonFile& season);
+void write_league_and_season(const char* operation, const SeasonFile& season,
+                             const std::string& words);
+// What entering the rows did, in the log's words: "entered 16 games of week 3".
+std::string results_words(const std::vector<ResultRow>& rows);
 
 // The league's standings as text, a division a block, as the commands print them.
 std::string standings_text(int league, const SeasonFile& season);

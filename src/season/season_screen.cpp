@@ -261,7 +261,7 @@ bool save_week(WeekForm& f, SeasonFile& season) {
         return false;
     }
     enter_results(season, rows);
-    write_league_and_season("season screen", season);
+    write_league_and_season("season week", season, results_words(rows));
     return true;
 }
 

@@ -26,6 +26,7 @@
 #include "disk/disk_files.h"
 #include "disk/index_rebuild.h"
 #include "disk/journal.h"
+#include "disk/own_files.h"
 #include "disk/undo_history.h"
 #include "draft/draft_screen.h"
 #include "dupe/duplicate_league.h"
@@ -86,8 +87,11 @@ void season_disk(Session& s) {
         {.league = 0, .from_name = "s.csv", .from_text = "week,home,away\n1,1,2\n1,4,5\n"});
     EXPECT_TRUE(out.done) << out.error;
     // As the other disks start: without the journal the schedule's change left, so that
-    // the disk before is the one recovery (which removes the journal) gives back.
+    // the disk before is the one recovery (which removes the journal) gives back, and
+    // without its history, so that undo stops at the change under test.
     fs::remove(fs::path(s.dir()) / journal_file_name);
+    fs::remove(fs::path(s.dir()) / disk_file_name(log_file_base, s.disk_number()));
+    fs::remove(fs::path(s.dir()) / disk_file_name(undo_file_base, s.disk_number()));
 }
 
 void draft_disk(Session& s) {
@@ -240,6 +244,14 @@ const std::vector<Operation>& operations() {
          [](const Session&) { return std::vector<Keystroke>{}; }},
     };
     return all;
+}
+
+// The operation of the name; the table grows, so its places are not to be counted on.
+const Operation& operation_named(const std::string& name) {
+    for (const Operation& op : operations())
+        if (op.name == name) return op;
+    ADD_FAILURE() << "no operation " << name;
+    return operations().front();
 }
 
 // Recovery on the disk the change was made on, as the next start would run it.
@@ -869,6 +881,7 @@ TEST_F(Undo, EveryChangeUndoneGivesBackTheDiskByteForByteAndIsLogged) {
         {"year edit", "set the year of Bb Bees (tslot 2) to 1985"},
         {"league rename", "renamed league Alpha to Alphax"},
         {"league create", "created league Gamma"},
+        {"season week", "entered 2 games of week 1"},
     };
     std::vector<Operation> all = operations();
     all.insert(all.end(), single_file_operations().begin(), single_file_operations().end());
@@ -907,8 +920,7 @@ TEST_F(Undo, EveryChangeUndoneGivesBackTheDiskByteForByteAndIsLogged) {
 // What the game program (or anything else) changed since in a file of the change refuses
 // the undo, naming the file, and nothing is written.
 TEST_F(Undo, ALaterChangeToAFileOfTheChangeRefusesItWritingNothing) {
-    const Operation& merge = operations().at(9);
-    ASSERT_STREQ(merge.name, "merge");
+    const Operation& merge = operation_named("merge");
     struct Case {
         const char* what;
         const char* file;
@@ -946,8 +958,7 @@ TEST_F(Undo, ALaterChangeToAFileOfTheChangeRefusesItWritingNothing) {
 }
 
 TEST_F(Undo, AWriteProtectedDiskRefusesTheUndoWritingNothing) {
-    const Operation& settle = operations().at(7);
-    ASSERT_STREQ(settle.name, "draft settle");
+    const Operation& settle = operation_named("draft settle");
     Session s;
     settle.prepare(s);
     push(s, settle.keys(s));
