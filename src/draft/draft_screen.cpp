@@ -391,7 +391,7 @@ void move_key(Mode& mode) {
 }
 
 void trade_key(Mode& mode) {
-    if (!draft_trade_screen) return;
+    if (!draft_trade_screen || refuse_change({"TEAMS"})) return;
     if (mode != Mode::none) settle(mode);
     mode = Mode::none;
     hand_over_screen();
