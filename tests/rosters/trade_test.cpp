@@ -4,6 +4,7 @@
 #include "rosters/trade.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -302,6 +303,23 @@ TEST(Trade, AKillAtAnyWriteLeavesBothTeamsBeforeOrAfter) {
             << "write " << k << ": " << differences(left, before) << " / "
             << differences(left, after);
     }
+}
+
+// On a write-protected TEAMS the trade is refused as its key is pressed, before any team is
+// chosen, and the draft screen goes on.
+TEST(Trade, AWriteProtectedTeamsFileRefusesItBeforeTheOtherTeamIsChosen) {
+    Session s;
+    LeagueDisk disk(s);
+    const Disk before = directory_bytes(s.dir());
+    const std::string teams = s.dir() + "/TEAMS.001";
+    chmod(teams.c_str(), 0444);
+    push(s, pick_first_team());
+    push(s, key_script({"w"}));
+    const RunResult r = s.run([] { draft_players(); });
+    chmod(teams.c_str(), 0644);
+    EXPECT_EQ(r.outcome, Outcome::script_ended);
+    EXPECT_NE(s.find(" TEAMS.001 is write-protected ").first, 0) << s.screen_dump();
+    EXPECT_EQ(differences(before, directory_bytes(s.dir())), "");
 }
 
 }  // namespace
