@@ -30,18 +30,33 @@ PAUSE = 0.35
 WALKS = [
     ("title", [], None),
     ("menu-junk", ["Enter", "Escape", "0", "8", "x"], None),
-    ("item1-lists", ["1", "Enter", "Down", "Up", "Enter", "Down", "Enter", "Escape", "Escape", "Escape"], None),
+    ("item1-lists", ["1", "Down", "Up", "d", "n", "Enter", "Down", "d", "n", "Enter", "Down", "d",
+                     "n", "Enter", "Escape", "Escape", "Escape", "Escape"], None),
+    ("item1-drop", ["1", "Down", "Down", "d", "y", "c", ("lit", "New League"), "Enter", "r",
+                    "BSpace", "Enter", "Escape"], None),
+    ("item1-team", ["1", "Enter", "Enter", "Enter", "Enter", "Down", "Enter", "Escape", "Escape",
+                    "Escape", "Escape", "Escape"], None),
     ("item2-pool", ["2", "Enter", "Enter", "Enter", "Down", "Down", "Right", "Left", "PageDown",
                     "PageUp", "Tab", "Down", "Tab", "Escape"], None),
-    ("item2-keys", ["2", "Enter", "Enter", "Enter", "a", "r", "n", "s", "Escape", "f", "Escape",
-                    "t", "e", "e", "d", "x", "x", "Escape", "F1", "Escape", "Escape"], None),
+    ("item2-keys", ["2", "Enter", "Enter", "Enter", "a", "Enter", "Down", "Enter", "r",
+                    ("lit", "1"), "Enter", "s", "Escape", "s", "2", "f", ("lit", "SMI"), "Enter",
+                    "t", "t", "e", "Down", "e", "d", "Space", "x", "Space", "F1", "Escape",
+                    "Escape"], None),
+    ("item2-card", ["2", "Enter", "Enter", "Enter", "Enter", "Space", "Escape", "d", "Escape",
+                    "x", "Escape", "Escape"], None),
     ("item3-units", ["3", "Enter", "Enter", "Enter", "Enter", "Down", "s", "Escape", "d", "f",
                      "c", "t", "u", "Escape", "Escape", "Escape"], None),
-    ("item4", ["4", "Enter", "Escape", "Escape"], None),
-    ("item5", ["5", "Enter", "Enter", "Enter", "Escape", "Escape"], None),
-    ("item6", ["6", ("lit", "/nonexistent"), "Enter", "Escape", "Escape"], None),
-    ("fatal", ["2"], "rm-players"),
+    ("item3-warn", ["3", "Enter", "Enter", "Enter", "Enter", "d", "Escape", "Escape", "y",
+                    "Escape", "Escape"], None),
+    ("item4", ["4", "Enter", "Escape", "Escape", "4", "Enter", "Enter", "Escape"], None),
+    ("item5", ["5", "Enter", "Enter", "Enter", "Enter", "Escape", "Escape"], None),
+    ("item6", ["6", ("lit", "/nonexistent"), "Enter", "Escape", "6", ("lit", "."), "Enter",
+               ("lit", "."), "Enter", "Space", "Escape", "Escape"], None),
+    ("fatal", ["2", "Enter", "Enter", "Enter", "Space"], "rm-players"),
     ("main-S", ["S", "Escape"], None),
+    # A key held down: its repeats arrive faster than the screen is drawn.
+    ("held-key", ["2", "Enter", "Enter", "Enter", " ".join(["Down"] * 80), " ".join(["Up"] * 30),
+                  "Tab", " ".join(["PageDown"] * 20), "Escape"], None),
 ]
 
 
@@ -212,6 +227,7 @@ def main():
     ap.add_argument("--only", action="append", default=[])
     ap.add_argument("--strict", action="store_true",
                     help="count the terminal's default background apart from black")
+    ap.add_argument("--trace", action="store_true", help="print the new screen at every step")
     ap.add_argument("--show", action="store_true", help="print both screens at each difference")
     o = ap.parse_args()
     locale = o.locale or ("C.UTF-8" if o.term in ("xterm-256color", "xterm") else "C")
@@ -246,7 +262,13 @@ def main():
         for i, step in enumerate(all_steps):
             (ga, ca), (gb, cb) = screens[0][i], screens[1][i]
             runs = compare(ga, gb, o.strict)
-            label = step if isinstance(step, str) else step[1]
+            label = (step if isinstance(step, str) else step[1])[:30]
+            if o.trace:
+                print(f"-- {name} step {i} ({label})")
+                for row in gb:
+                    line = "".join(c[0] for c in row).rstrip()
+                    if line:
+                        print("   |" + line)
             if runs or ca != cb:
                 differing += 1
                 print(f"== {name} step {i} ({label}): {len(runs)} runs differ"
