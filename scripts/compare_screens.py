@@ -44,6 +44,8 @@ WALKS = [
                     "Escape"], None),
     ("item2-card", ["2", "Enter", "Enter", "Enter", "Enter", "Space", "Escape", "d", "Escape",
                     "x", "Escape", "Escape"], None),
+    ("help", ["2", "Enter", "Enter", "Enter", "F1", "Escape", "Escape", "3", "Enter", "Enter",
+              "Enter", "F1", "Escape", "Escape", "Escape"], None),
     ("item3-units", ["3", "Enter", "Enter", "Enter", "Enter", "Down", "s", "Escape", "d", "f",
                      "c", "t", "u", "Escape", "Escape", "Escape"], None),
     ("item3-warn", ["3", "Enter", "Enter", "Enter", "Enter", "d", "Escape", "Escape", "y",
