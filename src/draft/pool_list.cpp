@@ -156,7 +156,21 @@ void toggle_expand() {
         double_frame(4, 1, 24, 19);
         st().pool_expanded = false;
         raise_window(draft_screen_state.roster_window);
-        show_columns(draft_screen_state.column_mode);
+        // The position column blanked beside the wide pool is printed again, and the
+        // cursor is left where raising the column windows puts it, as with nothing blanked.
+        const int mode = draft_screen_state.column_mode;
+        bool* mark = mode == 1 || mode == 3 || mode == 5
+                         ? &draft_screen_state.redraw[static_cast<size_t>(mode / 2)]
+                         : nullptr;
+        const bool blanked = mark && *mark;
+        if (blanked) *mark = false;
+        show_columns(mode);
+        if (blanked) {
+            const int row = cursor_row(), column = cursor_column();
+            *mark = true;
+            show_columns(mode);
+            set_cursor(row, column);
+        }
     } else {
         st().pool_expanded = true;
         set_colour(0, 0);

@@ -45,22 +45,34 @@ struct RestoreData {
     bool have_mode = false;
     char text[2][512] = {};
     size_t length[2] = {};
+    // The program's own modes and the text that takes the full screen again, for a
+    // return from Ctrl-Z.
+    struct termios program_mode {};
+    bool have_program_mode = false;
+    char resume_text[128] = {};
+    size_t resume_length = 0;
 };
 RestoreData restore_data;
 volatile sig_atomic_t restore_which = 0;
 volatile sig_atomic_t restore_armed = 0;
+// Set on a return from Ctrl-Z: the terminal showed the shell meanwhile, so the screen is
+// drawn again whole.
+volatile sig_atomic_t resumed = 0;
 
-void restore_terminal_from_signal() {
-    if (!restore_armed) return;
-    const int w = restore_which;
-    const char* p = restore_data.text[w];
-    size_t left = restore_data.length[w];
+void write_all(const char* p, size_t left) {
     while (left > 0) {
         const ssize_t n = write(STDOUT_FILENO, p, left);
+        if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         p += n;
         left -= static_cast<size_t>(n);
     }
+}
+
+void restore_terminal_from_signal() {
+    if (!restore_armed) return;
+    const int w = restore_which;
+    write_all(restore_data.text[w], restore_data.length[w]);
     tcflush(STDIN_FILENO, TCIFLUSH);
     if (restore_data.have_mode) tcsetattr(STDIN_FILENO, TCSANOW, &restore_data.mode);
     restore_armed = 0;
@@ -76,8 +88,36 @@ void on_abort(int) {
     restore_terminal_from_signal();
 }
 
+// Ctrl-Z: the terminal handed back as at the end, the program stopped, and on its return
+// the full screen taken again. Ours rather than the library's, which would draw its own
+// idea of the screen on return: a blank one, as the screen is drawn here.
+void on_stop(int) {
+    const int saved_errno = errno;
+    const bool armed = restore_armed != 0;
+    restore_terminal_from_signal();
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    struct sigaction ours {};
+    sigaction(SIGTSTP, &dfl, &ours);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+    kill(getpid(), SIGTSTP);  // stops here until fg
+    sigaction(SIGTSTP, &ours, nullptr);
+    if (armed) {
+        if (restore_data.have_program_mode)
+            tcsetattr(STDIN_FILENO, TCSANOW, &restore_data.program_mode);
+        write_all(restore_data.resume_text, restore_data.resume_length);
+        restore_armed = 1;
+        resumed = 1;
+    }
+    errno = saved_errno;
+}
+
 constexpr int ending_signals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
-constexpr int handled_signals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGABRT};
+constexpr int handled_signals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGABRT, SIGTSTP};
 constexpr int handled_count = sizeof handled_signals / sizeof handled_signals[0];
 
 std::string capability(const char* name) {
@@ -298,6 +338,9 @@ void TerminalConsole::Impl::install_signal_handlers() {
         if (sig == SIGABRT) {
             sa.sa_handler = on_abort;
             sa.sa_flags = SA_RESETHAND;
+        } else if (sig == SIGTSTP) {
+            // Without SA_RESTART: the wait for a key ends, and the screen is drawn again.
+            sa.sa_handler = on_stop;
         } else {
             sa.sa_handler = on_ending_signal;
         }
@@ -474,6 +517,12 @@ bool TerminalConsole::start(std::string& error) {
         tcsetattr(STDIN_FILENO, TCSANOW, &mode);
         def_prog_mode();
     }
+    restore_data.have_program_mode = tcgetattr(STDIN_FILENO, &restore_data.program_mode) == 0;
+    {
+        const std::string resume = strip_padding(capability("smcup"));
+        restore_data.resume_length = std::min(resume.size(), sizeof restore_data.resume_text);
+        std::memcpy(restore_data.resume_text, resume.data(), restore_data.resume_length);
+    }
     curs_set(1);
 
     m.colours = has_colors() ? colour_support(tigetnum("colors")) : ColourSupport::none;
@@ -534,6 +583,10 @@ void TerminalConsole::show_last(const TextScreen& screen) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             end - std::chrono::steady_clock::now());
         if (left.count() <= 0) return;
+        if (resumed) {
+            resumed = 0;
+            m.after_resize();
+        }
         wtimeout(stdscr, static_cast<int>(left.count()));
         errno = 0;
         const int c = wgetch(stdscr);
@@ -550,6 +603,10 @@ Keystroke TerminalConsole::wait_key() {
     Impl& m = *impl_;
     if (!m.started) end_program(1);
     for (;;) {
+        if (resumed) {
+            resumed = 0;
+            m.after_resize();
+        }
         if (m.decoder.has_key()) return m.decoder.take();
         wtimeout(stdscr, m.decoder.waiting() ? escape_delay_ms : -1);
         errno = 0;

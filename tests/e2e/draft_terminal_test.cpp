@@ -117,7 +117,7 @@ TEST(DraftInTheTerminal, ALongNameLeavesNothingBesideTheRosterOnceSettled) {
 }
 
 // The wide pool covers the whole of the roster's left column, its position window too;
-// narrowed, the positions show again.
+// narrowed, the positions show again and the cursor is where narrowing leaves it.
 TEST(DraftInTheTerminal, TheWidePoolCoversTheRostersLeftPositions) {
     DraftTerminal d;
     ASSERT_TRUE(d.open()) << d.t->dump();
@@ -132,6 +132,9 @@ TEST(DraftInTheTerminal, TheWidePoolCoversTheRostersLeftPositions) {
     ASSERT_TRUE(t.wait_text(4, 19, "╗")) << t.dump();
     EXPECT_EQ(t.text(5, 37, 11), positions) << t.dump();
     EXPECT_TRUE(d.collapsed_frame()) << t.dump();
+    // Printing them again leaves the cursor where raising the column windows puts it,
+    // in the right-hand one, not after the last position printed.
+    EXPECT_EQ(t.cursor(), std::make_pair(4, 67));
 }
 
 // R or M with the pool wide settles the batch of additions and redraws the roster: the

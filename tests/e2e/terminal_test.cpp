@@ -233,6 +233,28 @@ TEST(TerminalEnd, SignalsHandTheTerminalBack) {
     }
 }
 
+// Ctrl-Z hands the terminal back and, on the return, the screen comes back whole without
+// a key. Here the program's group has no shell to stop it for, so it goes on at once: the
+// same return as after fg.
+TEST(TerminalEnd, CtrlZAndBackShowsTheWholeScreenAgain) {
+    Disk disk;
+    Options o;
+    o.dir = disk.tmp.path.string();
+    Terminal t(o);
+    ASSERT_TRUE(t.wait_text(15, 35, "Version 1.0")) << t.dump();
+    t.send("x");
+    ASSERT_TRUE(t.wait_text(12, 26, "1.  Create Teams & Leagues")) << t.dump();
+    t.send("\x1a");
+    ASSERT_TRUE(t.wait_for([&] {
+        return t.text(10, 15, 1) == "╔" && t.text(12, 26, 26) == "1.  Create Teams & Leagues" &&
+               t.text(18, 26, 8) == "7.  Exit" && t.fg(12, 26) == 14;
+    })) << t.dump();
+    EXPECT_TRUE(t.altscreen());
+    t.send("7");
+    EXPECT_TRUE(exited_with(t.wait_exit(), 0));
+    EXPECT_TRUE(t.modes_restored());
+}
+
 // A directory without a usable team disk is told in one line before the full screen
 // starts: no title to dismiss first.
 TEST(TerminalEnd, NoTeamDiskIsToldBeforeTheFullScreen) {
