@@ -26,6 +26,7 @@
 #include "platform/dos.h"
 #include "support/disk_builder.h"
 #include "support/draft_disk.h"
+#include "support/kill_points.h"
 #include "support/league_disk.h"
 #include "support/player_builder.h"
 #include "support/session.h"
@@ -599,10 +600,7 @@ TEST(LeagueDraft, AKillAtAnyWriteOfAMoveKeepsThePlayerOnARoster) {
         Session s;
         LeagueDisk disk(s);
         before = s.file("TEAMS");
-        write_fault = {WriteFault::crash, 0, 0};  // counts only
-        open_draft(s, move_baker);
-        writes = write_fault.count;
-        write_fault = {};
+        writes = write_points([&] { open_draft(s, move_baker); }, true);
         after = s.file("TEAMS");
     }
     ASSERT_GE(writes, 2);  // the journal's, then the two teams
@@ -610,16 +608,9 @@ TEST(LeagueDraft, AKillAtAnyWriteOfAMoveKeepsThePlayerOnARoster) {
     for (int k = 1; k <= writes; ++k) {
         Session s;
         LeagueDisk disk(s);
-        const pid_t child = fork();
-        ASSERT_NE(child, -1);
-        if (child == 0) {
-            write_fault = {WriteFault::crash, k, 0};
-            open_draft(s, move_baker);
-            _exit(0);  // the kill never came
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 99) << "write " << k;
+        ASSERT_TRUE(killed_at(
+            k, [&] { open_draft(s, move_baker); }, true))
+            << "write " << k;
         ASSERT_EQ(s.run([] { recover_interrupted_change(); }).outcome, Outcome::returned);
         const std::vector<uint8_t> left = s.file("TEAMS");
         EXPECT_TRUE(left == before || left == after) << "write " << k;

@@ -17,6 +17,7 @@
 #include "support/directory_bytes.h"
 #include "support/disk_builder.h"
 #include "support/draft_disk.h"
+#include "support/kill_points.h"
 #include "support/league_disk.h"
 #include "support/session.h"
 #include "upkeep/disk_check.h"
@@ -275,10 +276,7 @@ TEST(Trade, AKillAtAnyWriteLeavesBothTeamsBeforeOrAfter) {
         Session s;
         LeagueDisk disk(s);
         before = directory_bytes(s.dir());
-        write_fault = {WriteFault::crash, 0, 0};  // counts only
-        open_trade(s, trade);
-        writes = write_fault.count;
-        write_fault = {};
+        writes = write_points([&] { open_trade(s, trade); }, true);
         after = directory_bytes(s.dir());
     }
     ASSERT_GE(writes, 3);  // the journal's, then the two teams
@@ -286,16 +284,9 @@ TEST(Trade, AKillAtAnyWriteLeavesBothTeamsBeforeOrAfter) {
     for (int k = 1; k <= writes; ++k) {
         Session s;
         LeagueDisk disk(s);
-        const pid_t child = fork();
-        ASSERT_NE(child, -1);
-        if (child == 0) {
-            write_fault = {WriteFault::crash, k, 0};
-            open_trade(s, trade);
-            _exit(0);  // the kill never came
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 99) << "write " << k;
+        ASSERT_TRUE(killed_at(
+            k, [&] { open_trade(s, trade); }, true))
+            << "write " << k;
         ASSERT_EQ(s.run([] { recover_interrupted_change(); }).outcome, Outcome::returned);
         const Disk left = directory_bytes(s.dir());
         EXPECT_TRUE(differences(left, before).empty() || differences(left, after).empty())
