@@ -4,22 +4,11 @@
 #include <iterator>
 #include <set>
 
-#include "e2e/pty_terminal.h"
+#include "e2e/draft_demo.h"
 
 namespace {
 
 using namespace td::e2e;
-
-// The pool line's name column: the last name and the initial, in 13 characters.
-std::string pool_name(const std::vector<uint8_t>& players, int pindex) {
-    const size_t r = 80 * static_cast<size_t>(pindex - 1);
-    std::string name(reinterpret_cast<const char*>(&players.at(r + 1)), players.at(r));
-    name = name.c_str();
-    name += ' ';
-    if (players.at(r + 16) != 0) name += static_cast<char>(players.at(r + 16));
-    name.resize(13, ' ');
-    return name;
-}
 
 std::vector<std::string> screen_rows(const Terminal& t) {
     std::vector<std::string> rows;
@@ -34,16 +23,14 @@ std::vector<std::string> screen_rows(const Terminal& t) {
 }
 
 TEST(LeagueDraftInTheTerminal, MarksFreeAgentsAndHelp) {
-    TempDir tmp;
-    const fs::path disk = tmp.path / "disk";
-    ASSERT_TRUE(make_demo_disk(disk, "--seed 7"));
-
+    const DraftDemo demo;
+    ASSERT_TRUE(demo.made);
+    const fs::path& disk = demo.disk;
     // The highlighted team is the first of the first division; the others hold the rest.
-    const std::vector<uint8_t> league = bytes_of(disk / "LEAGUE.001");
-    const std::vector<uint8_t> teams = bytes_of(disk / "TEAMS.001");
-    const std::vector<uint8_t> players = bytes_of(disk / "PLAYERS.001");
-    const std::vector<uint8_t> alphabetical = bytes_of(disk / "SRT_ALP.001");
-    const int tslot = word(league, 78);
+    const std::vector<uint8_t>& teams = demo.teams;
+    const std::vector<uint8_t>& players = demo.players;
+    const std::vector<uint8_t>& alphabetical = demo.alphabetical;
+    const int tslot = demo.tslot;
     std::set<int> ours, theirs;
     for (size_t record = 0; record + 514 <= teams.size(); record += 514) {
         if (teams[record + 32] == 0) continue;
@@ -73,11 +60,7 @@ TEST(LeagueDraftInTheTerminal, MarksFreeAgentsAndHelp) {
     t.send("2");
     ASSERT_TRUE(pick_highlighted_team(t)) << t.dump();
     ASSERT_TRUE(t.wait_for([&] { return t.shows("[E]xpand"); })) << t.dump();
-    const auto marks = [&] {
-        std::string m;
-        for (int row = 5; row <= 23; ++row) m += t.text(row, 15, 1);
-        return m;
-    };
+    const auto marks = [&] { return pool_marks(t); };
     EXPECT_EQ(marks(), std::string(19, ' '));
 
     t.send("o");

@@ -5,22 +5,11 @@
 #include <map>
 #include <set>
 
-#include "e2e/pty_terminal.h"
+#include "e2e/draft_demo.h"
 
 namespace {
 
 using namespace td::e2e;
-
-// The pool line's name column: the last name and the initial, in 13 characters.
-std::string pool_name(const std::vector<uint8_t>& players, int pindex) {
-    const size_t r = 80 * static_cast<size_t>(pindex - 1);
-    std::string name(reinterpret_cast<const char*>(&players.at(r + 1)), players.at(r));
-    name = name.c_str();
-    name += ' ';
-    if (players.at(r + 16) != 0) name += static_cast<char>(players.at(r + 16));
-    name.resize(13, ' ');
-    return name;
-}
 
 std::string team_name(const std::vector<uint8_t>& teams, int tslot) {
     const size_t r = 514 * static_cast<size_t>(tslot - 1);
@@ -30,14 +19,13 @@ std::string team_name(const std::vector<uint8_t>& teams, int tslot) {
 }
 
 TEST(LeagueFreeAgencyInTheTerminal, OneLeaguesRostersOrEveryLeagues) {
-    TempDir tmp;
-    const fs::path disk = tmp.path / "disk";
-    ASSERT_TRUE(make_demo_disk(disk, "--seed 7"));
-    const std::vector<uint8_t> league = bytes_of(disk / "LEAGUE.001");
-    const std::vector<uint8_t> teams = bytes_of(disk / "TEAMS.001");
-    const std::vector<uint8_t> players = bytes_of(disk / "PLAYERS.001");
-    const std::vector<uint8_t> alphabetical = bytes_of(disk / "SRT_ALP.001");
-    const int tslot = word(league, 78);         // the first team of the first division
+    const DraftDemo demo;
+    ASSERT_TRUE(demo.made);
+    const fs::path& disk = demo.disk;
+    const std::vector<uint8_t>& teams = demo.teams;
+    const std::vector<uint8_t>& players = demo.players;
+    const std::vector<uint8_t>& alphabetical = demo.alphabetical;
+    const int tslot = demo.tslot;
     std::map<int, std::pair<int, int>> holder;  // pindex to the tslot and place of league 1
     std::vector<int> ours(45, 0);
     for (size_t record = 0; record + 514 <= teams.size(); record += 514) {
@@ -97,11 +85,7 @@ TEST(LeagueFreeAgencyInTheTerminal, OneLeaguesRostersOrEveryLeagues) {
     t.send("2");
     ASSERT_TRUE(pick_highlighted_team(t)) << t.dump();
     ASSERT_TRUE(t.wait_for([&] { return t.shows("[E]xpand"); })) << t.dump();
-    const auto marks = [&] {
-        std::string m;
-        for (int row = 5; row <= 23; ++row) m += t.text(row, 15, 1);
-        return m;
-    };
+    const auto marks = [&] { return pool_marks(t); };
     const auto lines = [&] {
         std::vector<std::string> shown;
         for (int row = 5; row <= 23; ++row) shown.push_back(t.text(row, 2, 13));
