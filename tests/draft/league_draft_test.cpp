@@ -567,12 +567,7 @@ TEST(LeagueDraft, RefusedMovesSayWhyAndWriteNothing) {
     for (const bool cut : {true, false}) {
         Session s;
         LeagueDisk disk(s);
-        std::vector<uint8_t> teams = s.file("TEAMS");
-        if (cut)
-            teams.resize(team_record_at(disk.houston) + 100);
-        else
-            teams[team_record_at(disk.houston) + 32] = static_cast<uint8_t>(disk.boise);
-        s.write_file("TEAMS", teams);
+        const std::vector<uint8_t> teams = damage_houston_record(s, disk, cut);
         ASSERT_EQ(open_draft(s, pick_houston).outcome, Outcome::script_ended);
         EXPECT_NE(s.find("That team has no record in TEAMS: BAKER V stays").first, 0)
             << s.screen_dump();

@@ -25,25 +25,20 @@ std::vector<std::string> screen_rows(const Terminal& t) {
 TEST(LeagueDraftInTheTerminal, MarksFreeAgentsAndHelp) {
     const DraftDemo demo;
     ASSERT_TRUE(demo.made);
-    const fs::path& disk = demo.disk;
     // The highlighted team is the first of the first division; the others hold the rest.
-    const std::vector<uint8_t>& teams = demo.teams;
-    const std::vector<uint8_t>& players = demo.players;
-    const std::vector<uint8_t>& alphabetical = demo.alphabetical;
-    const int tslot = demo.tslot;
     std::set<int> ours, theirs;
-    for (size_t record = 0; record + 514 <= teams.size(); record += 514) {
-        if (teams[record + 32] == 0) continue;
+    for (size_t record = 0; record + 514 <= demo.teams.size(); record += 514) {
+        if (demo.teams[record + 32] == 0) continue;
         for (size_t p = 1; p <= 44; ++p) {
-            const int pindex = word(teams, record + 424 + 2 * p);
+            const int pindex = word(demo.teams, record + 424 + 2 * p);
             if (pindex == 0) continue;
-            (teams[record + 32] == tslot ? ours : theirs).insert(pindex);
+            (demo.teams[record + 32] == demo.tslot ? ours : theirs).insert(pindex);
         }
     }
     std::string expected_marks;
     std::vector<int> free_agents;
-    for (size_t k = 0; 2 * k + 1 < alphabetical.size(); ++k) {
-        const int pindex = word(alphabetical, 2 * k);
+    for (size_t k = 0; 2 * k + 1 < demo.alphabetical.size(); ++k) {
+        const int pindex = word(demo.alphabetical, 2 * k);
         if (k < 19) expected_marks += ours.count(pindex) ? '+' : theirs.count(pindex) ? '*' : ' ';
         if (!ours.count(pindex) && !theirs.count(pindex)) free_agents.push_back(pindex);
     }
@@ -52,7 +47,7 @@ TEST(LeagueDraftInTheTerminal, MarksFreeAgentsAndHelp) {
     ASSERT_GE(free_agents.size(), 19u);
 
     Options o;
-    o.dir = disk.string();
+    o.dir = demo.disk.string();
     Terminal t(o);
     ASSERT_TRUE(t.wait_for([&] { return t.shows("Version 1.0"); })) << t.dump();
     t.send("x");
@@ -71,7 +66,7 @@ TEST(LeagueDraftInTheTerminal, MarksFreeAgentsAndHelp) {
     t.send("v");
     ASSERT_TRUE(t.wait_text(4, 3, " FREE AGENTS ")) << t.dump();
     for (int line = 1; line <= 19; ++line)
-        EXPECT_EQ(t.text(line + 4, 2, 13), pool_name(players, free_agents[line - 1])) << line;
+        EXPECT_EQ(t.text(line + 4, 2, 13), pool_name(demo.players, free_agents[line - 1])) << line;
     EXPECT_EQ(marks(), std::string(19, ' '));  // free agents carry no mark
 
     const std::vector<std::string> before = screen_rows(t);

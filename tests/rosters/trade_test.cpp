@@ -245,12 +245,7 @@ TEST(Trade, RefusedTradesSayWhyAndWriteNothing) {
     for (const bool cut : {true, false}) {
         Session s;
         LeagueDisk disk(s);
-        std::vector<uint8_t> teams = s.file("TEAMS");
-        if (cut)
-            teams.resize(team_record_at(disk.houston) + 100);
-        else
-            teams[team_record_at(disk.houston) + 32] = static_cast<uint8_t>(disk.boise);
-        s.write_file("TEAMS", teams);
+        damage_houston_record(s, disk, cut);
         const Disk before = directory_bytes(s.dir());
         ASSERT_EQ(open_trade(s, {}).outcome, Outcome::script_ended);
         EXPECT_NE(s.find(" That team has no record in TEAMS: no trade ").first, 0)
