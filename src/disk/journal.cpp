@@ -214,12 +214,7 @@ JournalContents decode(const std::vector<uint8_t>& bytes) {
     return contents;
 }
 
-bool same_name(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) ==
-                      std::toupper(static_cast<unsigned char>(y));
-           });
-}
+using dos::same_name;
 
 // A write point of the journal's own (a flush, a cut, a removal) for the write-fault hook:
 // false when the hook fails it.

@@ -88,12 +88,7 @@ bool decode_record(const uint8_t* p, size_t n, UndoRecord& r) {
     return in.ok && in.at == n;
 }
 
-bool same_name(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) ==
-                      std::toupper(static_cast<unsigned char>(y));
-           });
-}
+using dos::same_name;
 
 bool own_history_file(const std::string& name) {
     return same_name(name, disk_file_name(log_file_base)) ||
