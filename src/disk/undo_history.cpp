@@ -21,12 +21,9 @@ static_assert(sizeof undo_magic == undo_magic_size + 1);
 // Runs of differing bytes closer than this are kept as one: a run's own framing costs more.
 constexpr size_t span_gap = 8;
 
-void put(std::vector<uint8_t>& out, uint64_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
 void put_text(std::vector<uint8_t>& out, const std::string& text) {
     const size_t n = std::min<size_t>(text.size(), 0xFFFF);
-    put(out, n, 2);
+    put_le(out, n, 2);
     out.insert(out.end(), text.begin(), text.begin() + static_cast<ptrdiff_t>(n));
 }
 
@@ -295,37 +292,37 @@ UndoRecord undo_record_of(const Change& change) {
 
 std::vector<uint8_t> encode_undo_record(const UndoRecord& r) {
     std::vector<uint8_t> body;
-    put(body, 1, 1);
-    put(body, static_cast<uint64_t>(r.time), 8);
+    put_le(body, 1, 1);
+    put_le(body, static_cast<uint64_t>(r.time), 8);
     put_text(body, r.operation);
-    put(body, std::min<size_t>(r.words.size(), 0xFFFF), 2);
+    put_le(body, std::min<size_t>(r.words.size(), 0xFFFF), 2);
     for (size_t w = 0; w < r.words.size() && w < 0xFFFF; ++w) put_text(body, r.words[w]);
-    put(body, r.derived ? 1 : 0, 1);
-    put(body, r.files.size(), 2);
+    put_le(body, r.derived ? 1 : 0, 1);
+    put_le(body, r.files.size(), 2);
     for (const UndoFile& f : r.files) {
         put_text(body, f.name);
-        put(body, f.existed ? 1 : 0, 1);
-        put(body, static_cast<uint64_t>(f.length_before), 8);
-        put(body, static_cast<uint64_t>(f.length_after), 8);
-        put(body, f.appended_hash, 8);
-        put(body, f.ranges.size(), 4);
+        put_le(body, f.existed ? 1 : 0, 1);
+        put_le(body, static_cast<uint64_t>(f.length_before), 8);
+        put_le(body, static_cast<uint64_t>(f.length_after), 8);
+        put_le(body, f.appended_hash, 8);
+        put_le(body, f.ranges.size(), 4);
         for (const UndoRange& range : f.ranges) {
-            put(body, static_cast<uint64_t>(range.offset), 8);
-            put(body, range.length_after, 4);
-            put(body, range.hash_after, 8);
-            put(body, range.spans.size(), 4);
+            put_le(body, static_cast<uint64_t>(range.offset), 8);
+            put_le(body, range.length_after, 4);
+            put_le(body, range.hash_after, 8);
+            put_le(body, range.spans.size(), 4);
             for (const UndoSpan& span : range.spans) {
-                put(body, span.offset, 4);
-                put(body, span.before.size(), 4);
+                put_le(body, span.offset, 4);
+                put_le(body, span.before.size(), 4);
                 body.insert(body.end(), span.before.begin(), span.before.end());
             }
         }
     }
     std::vector<uint8_t> out;
-    put(out, body.size(), 4);
+    put_le(out, body.size(), 4);
     out.insert(out.end(), body.begin(), body.end());
-    put(out, fnv1a64(body.data(), body.size()) & 0xFFFFFFFFu, 4);
-    put(out, body.size(), 4);
+    put_le(out, fnv1a64(body.data(), body.size()) & 0xFFFFFFFFu, 4);
+    put_le(out, body.size(), 4);
     return out;
 }
 

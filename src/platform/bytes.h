@@ -22,6 +22,11 @@ inline int8_t s8(const uint8_t* p) {
     return static_cast<int8_t>(p[0]);
 }
 
+// Appends the value's low bytes, little-endian, for the records ByteReader reads back.
+inline void put_le(std::vector<uint8_t>& out, uint64_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
 // Reads little-endian fields from a byte range, failing (never reading past the end) once
 // any field does not fit: after the first failure every read gives 0 and nothing.
 struct ByteReader {
