@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "app/program_state.h"
+#include "bench_disk.h"
 #include "demo/demo_disk.h"
 #include "disk/blank_disk.h"
 #include "disk/disk_files.h"
@@ -46,39 +47,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string bench_root() {
-    const char* dir = std::getenv("TEAMDISK_BENCH_DIR");
-    return dir && *dir ? dir : fs::current_path().string();
-}
-
-class BenchDir {
-public:
-    // The merge's paths are typed at its prompt, which takes short ones: a short root.
-    explicit BenchDir(const std::string& root = bench_root()) {
-        std::string pattern = root + "/tdh-XXXXXX";
-        if (!mkdtemp(pattern.data())) std::abort();
-        dir_ = pattern;
-    }
-    ~BenchDir() {
-        std::error_code ec;
-        fs::current_path("/", ec);
-        fs::remove_all(dir_, ec);
-    }
-    const std::string& path() const { return dir_; }
-
-private:
-    std::string dir_;
-};
-
-void make_demo(const std::string& dir, int number, uint64_t seed, int players) {
-    std::string error;
-    fs::create_directories(dir);
-    if (!td::create_blank_disk(dir, number, error)) std::abort();
-    fs::current_path(dir);
-    td::reset_program_state();
-    td::fill_demo_disk(td::DemoSettings{seed, players});
-    td::reset_program_state();
-}
+using td::bench::bench_root;
+using td::bench::BenchDir;
+using td::bench::make_demo;
 
 // The history on for arg 1, off for arg 0.
 struct History {
@@ -88,20 +59,25 @@ struct History {
     ~History() { td::set_pre_commit_hook({}); }
 };
 
+// The settle's change: the team record, one byte of it changed, saved under the journal.
+void settle_change(unsigned char fill) {
+    td::current_team().bytes[300] = fill;
+    td::Journal journal("draft settle");
+    journal.keeps("TEAMS").says("settled Aa Ants: added ADAMS B (player 837)");
+    journal.begin();
+    td::save_team();
+    journal.commit();
+}
+
 void BM_SettleChange(benchmark::State& state) {
     BenchDir dir;
-    make_demo(dir.path(), 1001, 1, 1405);
+    make_demo(dir.path(), 1001, {1, 1405});
     const td::KeepDiskNumber number;
     const History history(state.range(0) != 0);
     td::load_team(1);
     unsigned char fill = 0;
     for (auto _ : state) {
-        td::current_team().bytes[300] = ++fill;
-        td::Journal journal("draft settle");
-        journal.keeps("TEAMS").says("settled Aa Ants: added ADAMS B (player 837)");
-        journal.begin();
-        td::save_team();
-        journal.commit();
+        settle_change(++fill);
     }
 }
 
@@ -116,8 +92,8 @@ struct MergeDisks {
     std::string from = dir.path() + "/from", to = dir.path() + "/to", kept = dir.path() + "/kept";
     std::vector<td::Keystroke> keys;
     MergeDisks() {
-        make_demo(from, 1001, 7, 1405);
-        make_demo(to, 1990, 8, 1405);
+        make_demo(from, 1001, {7, 1405});
+        make_demo(to, 1990, {8, 1405});
         fs::copy(to, kept);
         const td::Keystroke enter{13, 0x1C};
         keys = {enter};
@@ -222,7 +198,7 @@ struct Turns {
 
 void BM_SettleTurns(benchmark::State& state) {
     BenchDir dir;
-    make_demo(dir.path(), 1001, 1, 1405);
+    make_demo(dir.path(), 1001, {1, 1405});
     const td::KeepDiskNumber number;
     td::load_team(1);
     unsigned char fill = 0;
@@ -231,14 +207,7 @@ void BM_SettleTurns(benchmark::State& state) {
     for (auto _ : state) {
         on = !on;
         const History history(on);
-        turns.take(on, [&] {
-            td::current_team().bytes[300] = ++fill;
-            td::Journal journal("draft settle");
-            journal.keeps("TEAMS").says("settled Aa Ants: added ADAMS B (player 837)");
-            journal.begin();
-            td::save_team();
-            journal.commit();
-        });
+        turns.take(on, [&] { settle_change(++fill); });
     }
     turns.report(state);
 }
@@ -287,7 +256,7 @@ int64_t bytes_of(const std::string& dir, bool own) {
 
 void BM_SeasonHistory(benchmark::State& state) {
     BenchDir dir;
-    make_demo(dir.path(), 1001, 3, 1449);
+    make_demo(dir.path(), 1001, {3, 1449});
     const td::KeepDiskNumber number;
     const History history(true);
     const int64_t disk = bytes_of(dir.path(), false);

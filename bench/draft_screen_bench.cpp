@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/program_state.h"
+#include "bench_disk.h"
 #include "demo/demo_disk.h"
 #include "disk/blank_disk.h"
 #include "disk/roster.h"
@@ -26,30 +27,14 @@ namespace {
 
 // A demo disk in a temporary directory, made current, with the draft screen open on the
 // first team of the first division.
-class DraftBench {
+class DraftBench : public td::bench::DemoDiskBench {
 public:
     DraftBench() {
-        char pattern[] = "/tmp/teamdisk-bench-XXXXXX";
-        dir_ = mkdtemp(pattern);
-        std::string error;
-        if (!td::create_blank_disk(dir_, 1001, error)) std::abort();
-        std::filesystem::current_path(dir_);
-        td::reset_program_state();
-        td::fill_demo_disk(td::DemoSettings{});
-        td::reset_program_state();
-        td::set_console(&console_);
         // League, conference and team: Enter three times; the script ends in the screen.
         run({td::Keystroke{13, 0x1C}, td::Keystroke{13, 0x1C}, td::Keystroke{13, 0x1C}},
             [] { td::draft_players(); });
         team_ = td::current_team();
     }
-    ~DraftBench() {
-        td::set_console(nullptr);
-        std::error_code ec;
-        std::filesystem::current_path("/", ec);
-        std::filesystem::remove_all(dir_, ec);
-    }
-
     // Runs the screen's key loop on these keys until the script is used up.
     void keys(const std::vector<td::Keystroke>& k) {
         run(k, [] { td::draft_screen(); });
@@ -62,18 +47,6 @@ public:
     }
 
 private:
-    template <typename F>
-    void run(const std::vector<td::Keystroke>& k, F screen) {
-        console_.push(k);
-        try {
-            screen();
-        } catch (const td::ScriptEnd&) {
-        } catch (const td::ProgramEnd&) {
-            std::abort();
-        }
-    }
-    std::string dir_;
-    td::ScriptedConsole console_;
     td::TeamRecord team_;
 };
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/program_state.h"
+#include "bench_disk.h"
 #include "demo/demo_disk.h"
 #include "disk/blank_disk.h"
 #include "disk/league_table.h"
@@ -27,18 +28,9 @@
 namespace {
 
 // A demo disk in a temporary directory, made current, league 1 scheduled.
-class SeasonBench {
+class SeasonBench : public td::bench::DemoDiskBench {
 public:
     SeasonBench() {
-        char pattern[] = "/tmp/teamdisk-bench-XXXXXX";
-        dir_ = mkdtemp(pattern);
-        std::string error;
-        if (!td::create_blank_disk(dir_, 1001, error)) std::abort();
-        std::filesystem::current_path(dir_);
-        td::reset_program_state();
-        td::fill_demo_disk(td::DemoSettings{});
-        td::reset_program_state();
-        td::set_console(&console_);
         if (!td::schedule_league({.league = 0}).done) std::abort();
         td::SeasonFile season;
         if (!td::load_season_file(season).ok()) std::abort();
@@ -50,28 +42,9 @@ public:
             score += 11;
         }
     }
-    ~SeasonBench() {
-        td::set_console(nullptr);
-        std::error_code ec;
-        std::filesystem::current_path("/", ec);
-        std::filesystem::remove_all(dir_, ec);
-    }
     const std::string& week1() const { return week1_; }
 
-    template <typename F>
-    void run(const std::vector<td::Keystroke>& k, F screen) {
-        console_.push(k);
-        try {
-            screen();
-        } catch (const td::ScriptEnd&) {
-        } catch (const td::ProgramEnd&) {
-            std::abort();
-        }
-    }
-
 private:
-    std::string dir_;
-    td::ScriptedConsole console_;
     std::string week1_;
 };
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/program_state.h"
+#include "bench_disk.h"
 #include "demo/demo_disk.h"
 #include "disk/blank_disk.h"
 #include "disk/disk_files.h"
@@ -30,49 +31,13 @@
 
 namespace {
 
-std::string bench_root() {
-    const char* dir = std::getenv("TEAMDISK_BENCH_DIR");
-    return dir && *dir ? dir : std::filesystem::current_path().string();
-}
-
-// A fresh directory below the root, removed at the end.
-class BenchDir {
-public:
-    BenchDir() {
-        std::string pattern = bench_root() + "/teamdisk-settle-XXXXXX";
-        if (!mkdtemp(pattern.data())) std::abort();
-        dir_ = pattern;
-    }
-    ~BenchDir() {
-        std::error_code ec;
-        std::filesystem::current_path("/", ec);
-        std::filesystem::remove_all(dir_, ec);
-    }
-    const std::string& path() const { return dir_; }
-
-private:
-    std::string dir_;
-};
-
-template <typename F>
-void run_keys(td::ScriptedConsole& console, const std::vector<td::Keystroke>& keys, F screen) {
-    console.push(keys);
-    try {
-        screen();
-    } catch (const td::ScriptEnd&) {
-    } catch (const td::ProgramEnd&) {
-        std::abort();
-    }
-}
+using td::bench::BenchDir;
+using td::bench::make_demo;
+using td::bench::run_keys;
 
 void BM_DraftSettle(benchmark::State& state) {
-    BenchDir dir;
-    std::string error;
-    if (!td::create_blank_disk(dir.path(), 1001, error)) std::abort();
-    std::filesystem::current_path(dir.path());
-    td::reset_program_state();
-    td::fill_demo_disk(td::DemoSettings{});
-    td::reset_program_state();
+    const BenchDir dir(td::bench::bench_root(), "teamdisk-settle");
+    make_demo(dir.path());
     // As the program, which holds its disk, reads TEAMDISK's number once.
     const td::KeepDiskNumber number;
     td::ScriptedConsole console;
@@ -96,13 +61,8 @@ void BM_DraftSettle(benchmark::State& state) {
 // The settle's change alone, without the screen: the team record saved under the journal,
 // as the settle saves it (one 514-byte record of TEAMS written in place, three flushes).
 void BM_SettleChange(benchmark::State& state) {
-    BenchDir dir;
-    std::string error;
-    if (!td::create_blank_disk(dir.path(), 1001, error)) std::abort();
-    std::filesystem::current_path(dir.path());
-    td::reset_program_state();
-    td::fill_demo_disk(td::DemoSettings{});
-    td::reset_program_state();
+    const BenchDir dir(td::bench::bench_root(), "teamdisk-settle");
+    make_demo(dir.path());
     const td::KeepDiskNumber number;
     td::load_team(1);
     unsigned char fill = 0;
@@ -124,7 +84,7 @@ void check(int rc, sqlite3* db) {
 }
 
 void BM_SqliteWalTransaction(benchmark::State& state) {
-    BenchDir dir;
+    const BenchDir dir(td::bench::bench_root(), "teamdisk-settle");
     sqlite3* db = nullptr;
     check(sqlite3_open((dir.path() + "/teams.db").c_str(), &db), db);
     check(sqlite3_exec(db,
@@ -161,7 +121,7 @@ void BM_SqliteWalTransaction(benchmark::State& state) {
 
 // The machine's own floor: one 4 KB write in place and its flush.
 void BM_WriteAndFlush4K(benchmark::State& state) {
-    BenchDir dir;
+    const BenchDir dir(td::bench::bench_root(), "teamdisk-settle");
     const int fd = ::open((dir.path() + "/floor").c_str(), O_RDWR | O_CREAT, 0644);
     std::vector<char> block(4096, 1);
     if (fd < 0 || ::pwrite(fd, block.data(), block.size(), 0) != 4096 || fsync(fd) != 0)

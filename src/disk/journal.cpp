@@ -84,9 +84,6 @@ struct Batch {
 void put_u8(std::vector<uint8_t>& out, unsigned v) {
     out.push_back(static_cast<uint8_t>(v));
 }
-void put_le(std::vector<uint8_t>& out, uint64_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
 uint32_t checksum(const uint8_t* p, size_t n) {
     uint32_t h = 2166136261u;
     for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 16777619u;
@@ -126,32 +123,9 @@ std::vector<uint8_t> encode(const Batch& batch, uint32_t generation) {
     return out;
 }
 
-// Reads from a byte range, refusing to go past its end.
-struct Reader {
-    const uint8_t* p;
-    size_t n, at = 0;
-    bool ok = true;
-    uint64_t le(int bytes) {
-        if (!ok || n - at < static_cast<size_t>(bytes)) {
-            ok = false;
-            return 0;
-        }
-        uint64_t v = 0;
-        for (int i = 0; i < bytes; ++i) v |= static_cast<uint64_t>(p[at + i]) << (8 * i);
-        at += static_cast<size_t>(bytes);
-        return v;
-    }
-    bool take(size_t count, const uint8_t*& out) {
-        if (!ok || n - at < count) return ok = false;
-        out = p + at;
-        at += count;
-        return true;
-    }
-};
-
 // One batch's body; `old` for the format of earlier programs.
 bool decode_body(const uint8_t* p, size_t n, bool old, uint32_t generation, Batch& batch) {
-    Reader r{p, n};
+    ByteReader r{p, n};
     if (!old && r.le(4) != generation) return false;
     batch.indexes = (r.le(1) & 1) != 0;
     const uint8_t* text = nullptr;
@@ -206,7 +180,7 @@ JournalContents decode(const std::vector<uint8_t>& bytes) {
                      std::memcmp(bytes.data(), header_magic, sizeof header_magic) == 0;
     size_t at = sizeof header_magic;
     if (now) {
-        Reader h{bytes.data(), header_size, sizeof header_magic};
+        ByteReader h{bytes.data(), header_size, sizeof header_magic};
         contents.generation = static_cast<uint32_t>(h.le(4));
         const uint32_t state = static_cast<uint32_t>(h.le(4));
         // A header torn as it was written was written either before the change's first
@@ -221,7 +195,7 @@ JournalContents decode(const std::vector<uint8_t>& bytes) {
     }
     contents.open = true;
     contents.old = old;
-    Reader r{bytes.data(), bytes.size(), at};
+    ByteReader r{bytes.data(), bytes.size(), at};
     while (r.ok && r.at < r.n) {
         const uint8_t* magic = nullptr;
         if (!r.take(4, magic) || std::memcmp(magic, batch_magic, 4) != 0) break;
@@ -237,12 +211,7 @@ JournalContents decode(const std::vector<uint8_t>& bytes) {
     return contents;
 }
 
-bool same_name(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) ==
-                      std::toupper(static_cast<unsigned char>(y));
-           });
-}
+using dos::same_name;
 
 // A write point of the journal's own (a flush, a cut, a removal) for the write-fault hook:
 // false when the hook fails it.

@@ -9,6 +9,7 @@
 #include "disk/disk_files.h"
 #include "disk/index_rebuild.h"
 #include "disk/own_files.h"
+#include "platform/bytes.h"
 
 namespace td {
 
@@ -20,43 +21,11 @@ static_assert(sizeof undo_magic == undo_magic_size + 1);
 // Runs of differing bytes closer than this are kept as one: a run's own framing costs more.
 constexpr size_t span_gap = 8;
 
-void put(std::vector<uint8_t>& out, uint64_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
 void put_text(std::vector<uint8_t>& out, const std::string& text) {
     const size_t n = std::min<size_t>(text.size(), 0xFFFF);
-    put(out, n, 2);
+    put_le(out, n, 2);
     out.insert(out.end(), text.begin(), text.begin() + static_cast<ptrdiff_t>(n));
 }
-
-// Reads little-endian fields from a record, failing (never reading past the end) once any
-// field does not fit.
-struct Reader {
-    const uint8_t* p;
-    size_t n, at = 0;
-    bool ok = true;
-    uint64_t get(int bytes) {
-        if (!ok || n - at < static_cast<size_t>(bytes)) {
-            ok = false;
-            return 0;
-        }
-        uint64_t v = 0;
-        for (int i = 0; i < bytes; ++i) v |= static_cast<uint64_t>(p[at + i]) << (8 * i);
-        at += static_cast<size_t>(bytes);
-        return v;
-    }
-    bool take(size_t count, std::vector<uint8_t>& out) {
-        if (!ok || n - at < count) return ok = false;
-        out.assign(p + at, p + at + count);
-        at += count;
-        return true;
-    }
-    std::string text() {
-        std::vector<uint8_t> bytes;
-        take(get(2), bytes);
-        return std::string(bytes.begin(), bytes.end());
-    }
-};
 
 // A file of a record that undo may write: a plain name of the disk's directory, and every
 // range and run inside what the change found and left, so that no record, however made,
@@ -80,32 +49,32 @@ bool sound_file(const UndoFile& f) {
 }
 
 bool decode_record(const uint8_t* p, size_t n, UndoRecord& r) {
-    Reader in{p, n};
-    if (in.get(1) != 1) return false;
-    r.time = static_cast<int64_t>(in.get(8));
+    ByteReader in{p, n};
+    if (in.le(1) != 1) return false;
+    r.time = static_cast<int64_t>(in.le(8));
     r.operation = in.text();
-    const auto words = in.get(2);
+    const auto words = in.le(2);
     for (uint64_t w = 0; w < words && in.ok; ++w) r.words.push_back(in.text());
-    r.derived = in.get(1) != 0;
-    const auto files = in.get(2);
+    r.derived = in.le(1) != 0;
+    const auto files = in.le(2);
     for (uint64_t f = 0; f < files && in.ok; ++f) {
         UndoFile file;
         file.name = in.text();
-        file.existed = in.get(1) != 0;
-        file.length_before = static_cast<int64_t>(in.get(8));
-        file.length_after = static_cast<int64_t>(in.get(8));
-        file.appended_hash = in.get(8);
-        const auto ranges = in.get(4);
+        file.existed = in.le(1) != 0;
+        file.length_before = static_cast<int64_t>(in.le(8));
+        file.length_after = static_cast<int64_t>(in.le(8));
+        file.appended_hash = in.le(8);
+        const auto ranges = in.le(4);
         for (uint64_t k = 0; k < ranges && in.ok; ++k) {
             UndoRange range;
-            range.offset = static_cast<int64_t>(in.get(8));
-            range.length_after = static_cast<uint32_t>(in.get(4));
-            range.hash_after = in.get(8);
-            const auto spans = in.get(4);
+            range.offset = static_cast<int64_t>(in.le(8));
+            range.length_after = static_cast<uint32_t>(in.le(4));
+            range.hash_after = in.le(8);
+            const auto spans = in.le(4);
             for (uint64_t s = 0; s < spans && in.ok; ++s) {
                 UndoSpan span;
-                span.offset = static_cast<uint32_t>(in.get(4));
-                in.take(in.get(4), span.before);
+                span.offset = static_cast<uint32_t>(in.le(4));
+                in.take(in.le(4), span.before);
                 range.spans.push_back(std::move(span));
             }
             file.ranges.push_back(std::move(range));
@@ -116,12 +85,7 @@ bool decode_record(const uint8_t* p, size_t n, UndoRecord& r) {
     return in.ok && in.at == n;
 }
 
-bool same_name(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) ==
-                      std::toupper(static_cast<unsigned char>(y));
-           });
-}
+using dos::same_name;
 
 bool own_history_file(const std::string& name) {
     return same_name(name, disk_file_name(log_file_base)) ||
@@ -150,11 +114,11 @@ constexpr size_t frame_size = 12;
 bool sound_frame(const uint8_t* p, size_t count, UndoRecord& record) {
     if (count < frame_size) return false;
     const size_t length = count - frame_size;
-    Reader in{p, count};
-    if (in.get(4) != length) return false;
+    ByteReader in{p, count};
+    if (in.le(4) != length) return false;
     in.at = 4 + length;
-    const uint64_t hash = in.get(4);
-    if (in.get(4) != length || hash != (fnv1a64(p + 4, length) & 0xFFFFFFFFu)) return false;
+    const uint64_t hash = in.le(4);
+    if (in.le(4) != length || hash != (fnv1a64(p + 4, length) & 0xFFFFFFFFu)) return false;
     return decode_record(p + 4, length, record);
 }
 
@@ -162,7 +126,7 @@ bool sound_frame(const uint8_t* p, size_t count, UndoRecord& record) {
 // it is not sound.
 std::optional<int64_t> last_record(const uint8_t* p, size_t n, UndoRecord& record) {
     if (n < undo_magic_size + frame_size) return std::nullopt;
-    const uint64_t length = Reader{p + n - 4, 4}.get(4);
+    const uint64_t length = ByteReader{p + n - 4, 4}.le(4);
     if (length > n - undo_magic_size - frame_size) return std::nullopt;
     const size_t start = n - frame_size - static_cast<size_t>(length);
     if (!sound_frame(p + start, n - start, record)) return std::nullopt;
@@ -194,7 +158,7 @@ void push_undo_record(const UndoRecord& record) {
             static_cast<size_t>(size) + added.size() <= undo_most_bytes && file.seek(size - 4) &&
             file.read(tail, 4) == 4) {
             const int64_t start = size - static_cast<int64_t>(frame_size) -
-                                  static_cast<int64_t>(Reader{tail, 4}.get(4));
+                                  static_cast<int64_t>(ByteReader{tail, 4}.le(4));
             UndoRecord last;
             if (start >= static_cast<int64_t>(undo_magic_size)) {
                 std::vector<uint8_t> frame(static_cast<size_t>(size - start));
@@ -328,37 +292,37 @@ UndoRecord undo_record_of(const Change& change) {
 
 std::vector<uint8_t> encode_undo_record(const UndoRecord& r) {
     std::vector<uint8_t> body;
-    put(body, 1, 1);
-    put(body, static_cast<uint64_t>(r.time), 8);
+    put_le(body, 1, 1);
+    put_le(body, static_cast<uint64_t>(r.time), 8);
     put_text(body, r.operation);
-    put(body, std::min<size_t>(r.words.size(), 0xFFFF), 2);
+    put_le(body, std::min<size_t>(r.words.size(), 0xFFFF), 2);
     for (size_t w = 0; w < r.words.size() && w < 0xFFFF; ++w) put_text(body, r.words[w]);
-    put(body, r.derived ? 1 : 0, 1);
-    put(body, r.files.size(), 2);
+    put_le(body, r.derived ? 1 : 0, 1);
+    put_le(body, r.files.size(), 2);
     for (const UndoFile& f : r.files) {
         put_text(body, f.name);
-        put(body, f.existed ? 1 : 0, 1);
-        put(body, static_cast<uint64_t>(f.length_before), 8);
-        put(body, static_cast<uint64_t>(f.length_after), 8);
-        put(body, f.appended_hash, 8);
-        put(body, f.ranges.size(), 4);
+        put_le(body, f.existed ? 1 : 0, 1);
+        put_le(body, static_cast<uint64_t>(f.length_before), 8);
+        put_le(body, static_cast<uint64_t>(f.length_after), 8);
+        put_le(body, f.appended_hash, 8);
+        put_le(body, f.ranges.size(), 4);
         for (const UndoRange& range : f.ranges) {
-            put(body, static_cast<uint64_t>(range.offset), 8);
-            put(body, range.length_after, 4);
-            put(body, range.hash_after, 8);
-            put(body, range.spans.size(), 4);
+            put_le(body, static_cast<uint64_t>(range.offset), 8);
+            put_le(body, range.length_after, 4);
+            put_le(body, range.hash_after, 8);
+            put_le(body, range.spans.size(), 4);
             for (const UndoSpan& span : range.spans) {
-                put(body, span.offset, 4);
-                put(body, span.before.size(), 4);
+                put_le(body, span.offset, 4);
+                put_le(body, span.before.size(), 4);
                 body.insert(body.end(), span.before.begin(), span.before.end());
             }
         }
     }
     std::vector<uint8_t> out;
-    put(out, body.size(), 4);
+    put_le(out, body.size(), 4);
     out.insert(out.end(), body.begin(), body.end());
-    put(out, fnv1a64(body.data(), body.size()) & 0xFFFFFFFFu, 4);
-    put(out, body.size(), 4);
+    put_le(out, fnv1a64(body.data(), body.size()) & 0xFFFFFFFFu, 4);
+    put_le(out, body.size(), 4);
     return out;
 }
 
@@ -372,8 +336,8 @@ UndoStack parse_undo_stack(const std::vector<uint8_t>& bytes) {
     }
     size_t at = undo_magic_size;
     while (at < bytes.size()) {
-        Reader frame{bytes.data() + at, bytes.size() - at};
-        const uint64_t length = frame.get(4);
+        ByteReader frame{bytes.data() + at, bytes.size() - at};
+        const uint64_t length = frame.le(4);
         UndoRecord record;
         if (!frame.ok || frame.n < frame_size || length > frame.n - frame_size ||
             !sound_frame(bytes.data() + at, length + frame_size, record)) {

@@ -151,7 +151,6 @@ int64_t File::write(const void* buffer, size_t count) {
 
 namespace dos {
 
-namespace {
 bool same_name(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
@@ -161,6 +160,8 @@ bool same_name(std::string_view a, std::string_view b) {
     }
     return true;
 }
+
+namespace {
 
 // Team-disk names are plain base names; anything that could lead elsewhere is not one.
 bool plain_name(std::string_view name) {

@@ -101,6 +101,9 @@ WriteFault::Kind next_write_fault();
 
 namespace dos {
 
+// Two file names alike but for letter case, as DOS compares them.
+bool same_name(std::string_view a, std::string_view b);
+
 // Finds an entry of the current directory by name, ignoring case (disks copied from DOS
 // media often carry lower-case names). Returns the name as it is on the disk. Links and
 // other entries that are not regular files are found too, so that they are refused by

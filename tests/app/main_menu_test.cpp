@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "screen/shell_state.h"
+#include "support/main_menu_items.h"
 #include "support/session.h"
 
 namespace td::test {
@@ -57,13 +58,7 @@ TEST(MainMenu, ItemsStandInTheMenuWindowInTheNormalColour) {
         if (*arg) argv.push_back(arg);
         EXPECT_EQ(run_with(s, argv), -100);
         EXPECT_EQ(shell_state.normal_colour, brown ? 6 : 14) << arg;
-        const char* items[] = {"1.  Create Teams & Leagues",
-                               "2.  Draft Players for a Team",
-                               "3.  Set up Team Units",
-                               "4.  Duplicate Leagues",
-                               "5.  Duplicate Teams",
-                               "6.  Merge Teams from other Disks",
-                               "7.  Exit"};
+        const auto& items = main_menu_items;
         for (int i = 0; i < 7; ++i) {
             const int len = static_cast<int>(std::string(items[i]).size());
             EXPECT_EQ(s.text(12 + i, 26, len), items[i]);

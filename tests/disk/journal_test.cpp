@@ -14,6 +14,7 @@
 #include "disk/disk_files.h"
 #include "platform/dos.h"
 #include "support/directory_bytes.h"
+#include "support/kill_points.h"
 #include "support/session.h"
 
 namespace td::test {
@@ -80,17 +81,9 @@ CleanRun clean_run(void (*change_of)(bool) = change) {
     return run;
 }
 
-// Runs the code in a child that the hook kills at write point k; true when it was killed.
+// Crashes here are power cuts: what was flushed is on the device.
 bool killed_at(int k, const std::function<void()>& code) {
-    const pid_t child = fork();
-    if (child == 0) {
-        write_fault = {WriteFault::crash, k, 0};
-        code();
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 99;
+    return test::killed_at(k, code, true);
 }
 
 TEST(Journal, ACrashAtAnyPointIsUndoneOrWholeAndUndoingKilledAtAnyPointEndsTheSame) {

@@ -26,6 +26,7 @@
 #include "platform/dos.h"
 #include "support/disk_builder.h"
 #include "support/draft_disk.h"
+#include "support/kill_points.h"
 #include "support/league_disk.h"
 #include "support/player_builder.h"
 #include "support/session.h"
@@ -566,12 +567,7 @@ TEST(LeagueDraft, RefusedMovesSayWhyAndWriteNothing) {
     for (const bool cut : {true, false}) {
         Session s;
         LeagueDisk disk(s);
-        std::vector<uint8_t> teams = s.file("TEAMS");
-        if (cut)
-            teams.resize(team_record_at(disk.houston) + 100);
-        else
-            teams[team_record_at(disk.houston) + 32] = static_cast<uint8_t>(disk.boise);
-        s.write_file("TEAMS", teams);
+        const std::vector<uint8_t> teams = damage_houston_record(s, disk, cut);
         ASSERT_EQ(open_draft(s, pick_houston).outcome, Outcome::script_ended);
         EXPECT_NE(s.find("That team has no record in TEAMS: BAKER V stays").first, 0)
             << s.screen_dump();
@@ -599,10 +595,7 @@ TEST(LeagueDraft, AKillAtAnyWriteOfAMoveKeepsThePlayerOnARoster) {
         Session s;
         LeagueDisk disk(s);
         before = s.file("TEAMS");
-        write_fault = {WriteFault::crash, 0, 0};  // counts only
-        open_draft(s, move_baker);
-        writes = write_fault.count;
-        write_fault = {};
+        writes = write_points([&] { open_draft(s, move_baker); }, true);
         after = s.file("TEAMS");
     }
     ASSERT_GE(writes, 2);  // the journal's, then the two teams
@@ -610,16 +603,9 @@ TEST(LeagueDraft, AKillAtAnyWriteOfAMoveKeepsThePlayerOnARoster) {
     for (int k = 1; k <= writes; ++k) {
         Session s;
         LeagueDisk disk(s);
-        const pid_t child = fork();
-        ASSERT_NE(child, -1);
-        if (child == 0) {
-            write_fault = {WriteFault::crash, k, 0};
-            open_draft(s, move_baker);
-            _exit(0);  // the kill never came
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 99) << "write " << k;
+        ASSERT_TRUE(killed_at(
+            k, [&] { open_draft(s, move_baker); }, true))
+            << "write " << k;
         ASSERT_EQ(s.run([] { recover_interrupted_change(); }).outcome, Outcome::returned);
         const std::vector<uint8_t> left = s.file("TEAMS");
         EXPECT_TRUE(left == before || left == after) << "write " << k;

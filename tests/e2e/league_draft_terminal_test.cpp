@@ -4,22 +4,11 @@
 #include <iterator>
 #include <set>
 
-#include "e2e/pty_terminal.h"
+#include "e2e/draft_demo.h"
 
 namespace {
 
 using namespace td::e2e;
-
-// The pool line's name column: the last name and the initial, in 13 characters.
-std::string pool_name(const std::vector<uint8_t>& players, int pindex) {
-    const size_t r = 80 * static_cast<size_t>(pindex - 1);
-    std::string name(reinterpret_cast<const char*>(&players.at(r + 1)), players.at(r));
-    name = name.c_str();
-    name += ' ';
-    if (players.at(r + 16) != 0) name += static_cast<char>(players.at(r + 16));
-    name.resize(13, ' ');
-    return name;
-}
 
 std::vector<std::string> screen_rows(const Terminal& t) {
     std::vector<std::string> rows;
@@ -34,29 +23,22 @@ std::vector<std::string> screen_rows(const Terminal& t) {
 }
 
 TEST(LeagueDraftInTheTerminal, MarksFreeAgentsAndHelp) {
-    TempDir tmp;
-    const fs::path disk = tmp.path / "disk";
-    ASSERT_TRUE(make_demo_disk(disk, "--seed 7"));
-
+    const DraftDemo demo;
+    ASSERT_TRUE(demo.made);
     // The highlighted team is the first of the first division; the others hold the rest.
-    const std::vector<uint8_t> league = bytes_of(disk / "LEAGUE.001");
-    const std::vector<uint8_t> teams = bytes_of(disk / "TEAMS.001");
-    const std::vector<uint8_t> players = bytes_of(disk / "PLAYERS.001");
-    const std::vector<uint8_t> alphabetical = bytes_of(disk / "SRT_ALP.001");
-    const int tslot = word(league, 78);
     std::set<int> ours, theirs;
-    for (size_t record = 0; record + 514 <= teams.size(); record += 514) {
-        if (teams[record + 32] == 0) continue;
+    for (size_t record = 0; record + 514 <= demo.teams.size(); record += 514) {
+        if (demo.teams[record + 32] == 0) continue;
         for (size_t p = 1; p <= 44; ++p) {
-            const int pindex = word(teams, record + 424 + 2 * p);
+            const int pindex = word(demo.teams, record + 424 + 2 * p);
             if (pindex == 0) continue;
-            (teams[record + 32] == tslot ? ours : theirs).insert(pindex);
+            (demo.teams[record + 32] == demo.tslot ? ours : theirs).insert(pindex);
         }
     }
     std::string expected_marks;
     std::vector<int> free_agents;
-    for (size_t k = 0; 2 * k + 1 < alphabetical.size(); ++k) {
-        const int pindex = word(alphabetical, 2 * k);
+    for (size_t k = 0; 2 * k + 1 < demo.alphabetical.size(); ++k) {
+        const int pindex = word(demo.alphabetical, 2 * k);
         if (k < 19) expected_marks += ours.count(pindex) ? '+' : theirs.count(pindex) ? '*' : ' ';
         if (!ours.count(pindex) && !theirs.count(pindex)) free_agents.push_back(pindex);
     }
@@ -65,7 +47,7 @@ TEST(LeagueDraftInTheTerminal, MarksFreeAgentsAndHelp) {
     ASSERT_GE(free_agents.size(), 19u);
 
     Options o;
-    o.dir = disk.string();
+    o.dir = demo.disk.string();
     Terminal t(o);
     ASSERT_TRUE(t.wait_for([&] { return t.shows("Version 1.0"); })) << t.dump();
     t.send("x");
@@ -73,11 +55,7 @@ TEST(LeagueDraftInTheTerminal, MarksFreeAgentsAndHelp) {
     t.send("2");
     ASSERT_TRUE(pick_highlighted_team(t)) << t.dump();
     ASSERT_TRUE(t.wait_for([&] { return t.shows("[E]xpand"); })) << t.dump();
-    const auto marks = [&] {
-        std::string m;
-        for (int row = 5; row <= 23; ++row) m += t.text(row, 15, 1);
-        return m;
-    };
+    const auto marks = [&] { return pool_marks(t); };
     EXPECT_EQ(marks(), std::string(19, ' '));
 
     t.send("o");
@@ -88,7 +66,7 @@ TEST(LeagueDraftInTheTerminal, MarksFreeAgentsAndHelp) {
     t.send("v");
     ASSERT_TRUE(t.wait_text(4, 3, " FREE AGENTS ")) << t.dump();
     for (int line = 1; line <= 19; ++line)
-        EXPECT_EQ(t.text(line + 4, 2, 13), pool_name(players, free_agents[line - 1])) << line;
+        EXPECT_EQ(t.text(line + 4, 2, 13), pool_name(demo.players, free_agents[line - 1])) << line;
     EXPECT_EQ(marks(), std::string(19, ' '));  // free agents carry no mark
 
     const std::vector<std::string> before = screen_rows(t);

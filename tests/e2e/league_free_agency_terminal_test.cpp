@@ -5,22 +5,11 @@
 #include <map>
 #include <set>
 
-#include "e2e/pty_terminal.h"
+#include "e2e/draft_demo.h"
 
 namespace {
 
 using namespace td::e2e;
-
-// The pool line's name column: the last name and the initial, in 13 characters.
-std::string pool_name(const std::vector<uint8_t>& players, int pindex) {
-    const size_t r = 80 * static_cast<size_t>(pindex - 1);
-    std::string name(reinterpret_cast<const char*>(&players.at(r + 1)), players.at(r));
-    name = name.c_str();
-    name += ' ';
-    if (players.at(r + 16) != 0) name += static_cast<char>(players.at(r + 16));
-    name.resize(13, ' ');
-    return name;
-}
 
 std::string team_name(const std::vector<uint8_t>& teams, int tslot) {
     const size_t r = 514 * static_cast<size_t>(tslot - 1);
@@ -30,31 +19,25 @@ std::string team_name(const std::vector<uint8_t>& teams, int tslot) {
 }
 
 TEST(LeagueFreeAgencyInTheTerminal, OneLeaguesRostersOrEveryLeagues) {
-    TempDir tmp;
-    const fs::path disk = tmp.path / "disk";
-    ASSERT_TRUE(make_demo_disk(disk, "--seed 7"));
-    const std::vector<uint8_t> league = bytes_of(disk / "LEAGUE.001");
-    const std::vector<uint8_t> teams = bytes_of(disk / "TEAMS.001");
-    const std::vector<uint8_t> players = bytes_of(disk / "PLAYERS.001");
-    const std::vector<uint8_t> alphabetical = bytes_of(disk / "SRT_ALP.001");
-    const int tslot = word(league, 78);         // the first team of the first division
+    const DraftDemo demo;
+    ASSERT_TRUE(demo.made);
     std::map<int, std::pair<int, int>> holder;  // pindex to the tslot and place of league 1
     std::vector<int> ours(45, 0);
-    for (size_t record = 0; record + 514 <= teams.size(); record += 514) {
-        const int t = teams[record + 32];
+    for (size_t record = 0; record + 514 <= demo.teams.size(); record += 514) {
+        const int t = demo.teams[record + 32];
         if (t == 0) continue;
         for (int p = 1; p <= 44; ++p) {
-            const int pindex = word(teams, record + 424 + 2 * static_cast<size_t>(p));
+            const int pindex = word(demo.teams, record + 424 + 2 * static_cast<size_t>(p));
             if (pindex == 0) continue;
-            if (t == tslot)
+            if (t == demo.tslot)
                 ours[static_cast<size_t>(p)] = pindex;
             else
                 holder.emplace(pindex, std::make_pair(t, p));
         }
     }
     std::vector<int> order;
-    for (size_t k = 0; 2 * k + 1 < alphabetical.size(); ++k)
-        order.push_back(word(alphabetical, 2 * k));
+    for (size_t k = 0; 2 * k + 1 < demo.alphabetical.size(); ++k)
+        order.push_back(word(demo.alphabetical, 2 * k));
     // The team lets go of its first player among the pool's first 19 lines.
     int released_place = 0;
     for (int line = 0; line < 19 && released_place == 0; ++line)
@@ -77,13 +60,13 @@ TEST(LeagueFreeAgencyInTheTerminal, OneLeaguesRostersOrEveryLeagues) {
     ASSERT_NE(league_marks, all_marks);
     std::vector<std::string> league_free, all_free;
     for (const int pindex : order) {
-        if (mark(pindex, false) == ' ') league_free.push_back(pool_name(players, pindex));
-        if (mark(pindex, true) == ' ') all_free.push_back(pool_name(players, pindex));
+        if (mark(pindex, false) == ' ') league_free.push_back(pool_name(demo.players, pindex));
+        if (mark(pindex, true) == ' ') all_free.push_back(pool_name(demo.players, pindex));
     }
     ASSERT_GE(all_free.size(), 19u);
 
     Options o;
-    o.dir = disk.string();
+    o.dir = demo.disk.string();
     Terminal t(o);
     ASSERT_TRUE(t.wait_for([&] { return t.shows("Version 1.0"); })) << t.dump();
     t.send("x");
@@ -97,11 +80,7 @@ TEST(LeagueFreeAgencyInTheTerminal, OneLeaguesRostersOrEveryLeagues) {
     t.send("2");
     ASSERT_TRUE(pick_highlighted_team(t)) << t.dump();
     ASSERT_TRUE(t.wait_for([&] { return t.shows("[E]xpand"); })) << t.dump();
-    const auto marks = [&] {
-        std::string m;
-        for (int row = 5; row <= 23; ++row) m += t.text(row, 15, 1);
-        return m;
-    };
+    const auto marks = [&] { return pool_marks(t); };
     const auto lines = [&] {
         std::vector<std::string> shown;
         for (int row = 5; row <= 23; ++row) shown.push_back(t.text(row, 2, 13));
@@ -156,11 +135,11 @@ TEST(LeagueFreeAgencyInTheTerminal, OneLeaguesRostersOrEveryLeagues) {
     for (size_t k = static_cast<size_t>(from); k < line; ++k) t.send("\x1b[B");
     ASSERT_TRUE(t.wait_for([&] { return cursor_line() == static_cast<int>(line); })) << t.dump();
     const int pindex = order[line];
-    std::string name = pool_name(players, pindex);
+    std::string name = pool_name(demo.players, pindex);
     name.erase(name.find_last_not_of(' ') + 1);
     const auto [holder_tslot, holder_place] = holder.at(pindex);
     t.send("a");
-    const std::string question = " " + name + " is on " + team_name(teams, holder_tslot) +
+    const std::string question = " " + name + " is on " + team_name(demo.teams, holder_tslot) +
                                  " (place " + std::to_string(holder_place) + ")";
     ASSERT_TRUE(t.wait_for([&] { return t.shows(question); })) << question << "\n" << t.dump();
     EXPECT_TRUE(t.shows("Add him here too? Y/N")) << t.dump();

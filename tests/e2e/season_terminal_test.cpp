@@ -7,6 +7,7 @@
 
 #include "e2e/pty_terminal.h"
 #include "support/csv_reader.h"
+#include "support/main_menu_items.h"
 
 namespace {
 
@@ -17,13 +18,7 @@ using td::test::read_csv;
 // The main menu, rows 1 to 24: its double frame in light red and the seven items in
 // yellow, every other cell blank.
 void expect_described_menu(const Terminal& term) {
-    const char* const items[] = {"1.  Create Teams & Leagues",
-                                 "2.  Draft Players for a Team",
-                                 "3.  Set up Team Units",
-                                 "4.  Duplicate Leagues",
-                                 "5.  Duplicate Teams",
-                                 "6.  Merge Teams from other Disks",
-                                 "7.  Exit"};
+    const auto& items = td::test::main_menu_items;
     for (int row = 1; row <= 24; ++row) {
         std::string expected(80, ' ');
         std::string line;

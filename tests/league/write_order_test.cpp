@@ -14,6 +14,7 @@
 #include "platform/dos.h"
 #include "support/disk_builder.h"
 #include "support/draft_disk.h"
+#include "support/kill_points.h"
 #include "support/session.h"
 
 namespace td::test {
@@ -210,19 +211,16 @@ TEST(WriteOrder, ACrashAtAnyWriteLeavesNoPlaceNamingAFreeTslot) {
         for (int k = 1; k <= clean.writes; ++k) {
             Session s;
             op->prepare(s);
-            const pid_t child = fork();
-            ASSERT_NE(child, -1);
-            if (child == 0) {
-                write_fault = {WriteFault::crash, k, 0};
-                push(s, op->keys);
-                s.run(op->run);
-                _exit(0);  // the crash never came
-            }
-            int status = 0;
-            ASSERT_EQ(waitpid(child, &status, 0), child);
             const std::string at = std::string(op->name) + ", crash at write " + std::to_string(k) +
                                    " of " + std::to_string(clean.writes);
-            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 99) << at;
+            ASSERT_TRUE(killed_at(
+                k,
+                [&] {
+                    push(s, op->keys);
+                    s.run(op->run);
+                },
+                true))
+                << at;
             const Files left = files(s);
             EXPECT_EQ(disk_faults(left), "") << at;
             EXPECT_TRUE(left.league == clean.before.league || left.league == clean.after.league)

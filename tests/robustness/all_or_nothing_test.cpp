@@ -42,6 +42,7 @@
 #include "support/directory_bytes.h"
 #include "support/disk_builder.h"
 #include "support/draft_disk.h"
+#include "support/kill_points.h"
 #include "support/player_builder.h"
 #include "support/session.h"
 #include "units/unit_editor.h"
@@ -285,20 +286,6 @@ CleanRun clean_run(const Operation& op) {
     run.after = disk_bytes(s);
     EXPECT_NE(run.after, run.before) << op.name << " changed nothing";
     return run;
-}
-
-// Runs the code in a child that the hook ends at write point k; true when it did.
-bool killed_at(int k, const std::function<void()>& code) {
-    const pid_t child = fork();
-    if (child == 0) {
-        write_fault = {WriteFault::crash, k, 0};
-        write_fault.flush = false;
-        code();
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 99;
 }
 
 // The fixtures too are made without flushes to the device, for the same reason.

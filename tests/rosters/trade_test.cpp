@@ -18,6 +18,7 @@
 #include "support/directory_bytes.h"
 #include "support/disk_builder.h"
 #include "support/draft_disk.h"
+#include "support/kill_points.h"
 #include "support/league_disk.h"
 #include "support/session.h"
 #include "upkeep/disk_check.h"
@@ -245,12 +246,7 @@ TEST(Trade, RefusedTradesSayWhyAndWriteNothing) {
     for (const bool cut : {true, false}) {
         Session s;
         LeagueDisk disk(s);
-        std::vector<uint8_t> teams = s.file("TEAMS");
-        if (cut)
-            teams.resize(team_record_at(disk.houston) + 100);
-        else
-            teams[team_record_at(disk.houston) + 32] = static_cast<uint8_t>(disk.boise);
-        s.write_file("TEAMS", teams);
+        damage_houston_record(s, disk, cut);
         const Disk before = directory_bytes(s.dir());
         ASSERT_EQ(open_trade(s, {}).outcome, Outcome::script_ended);
         EXPECT_NE(s.find(" That team has no record in TEAMS: no trade ").first, 0)
@@ -276,10 +272,7 @@ TEST(Trade, AKillAtAnyWriteLeavesBothTeamsBeforeOrAfter) {
         Session s;
         LeagueDisk disk(s);
         before = directory_bytes(s.dir());
-        write_fault = {WriteFault::crash, 0, 0};  // counts only
-        open_trade(s, trade);
-        writes = write_fault.count;
-        write_fault = {};
+        writes = write_points([&] { open_trade(s, trade); }, true);
         after = directory_bytes(s.dir());
     }
     ASSERT_GE(writes, 3);  // the journal's, then the two teams
@@ -287,16 +280,9 @@ TEST(Trade, AKillAtAnyWriteLeavesBothTeamsBeforeOrAfter) {
     for (int k = 1; k <= writes; ++k) {
         Session s;
         LeagueDisk disk(s);
-        const pid_t child = fork();
-        ASSERT_NE(child, -1);
-        if (child == 0) {
-            write_fault = {WriteFault::crash, k, 0};
-            open_trade(s, trade);
-            _exit(0);  // the kill never came
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 99) << "write " << k;
+        ASSERT_TRUE(killed_at(
+            k, [&] { open_trade(s, trade); }, true))
+            << "write " << k;
         ASSERT_EQ(s.run([] { recover_interrupted_change(); }).outcome, Outcome::returned);
         const Disk left = directory_bytes(s.dir());
         EXPECT_TRUE(differences(left, before).empty() || differences(left, after).empty())

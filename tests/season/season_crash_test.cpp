@@ -15,12 +15,14 @@
 #include "season/season_changes.h"
 #include "support/directory_bytes.h"
 #include "support/disk_builder.h"
+#include "support/kill_points.h"
 #include "support/session.h"
 
 namespace td {
 namespace {
 
 using test::Disk;
+using test::killed_at;
 using test::Session;
 
 void season_disk(Session& s) {
@@ -75,29 +77,12 @@ Counted clean_run(const Change& c) {
     c.prepare(s);
     Counted out;
     out.before = test::without_journal(test::directory_bytes(s.dir()));
-    write_fault = {WriteFault::crash, 0, 0};
-    write_fault.flush = false;
     SeasonOutcome result;
-    s.run([&] { result = c.run(); });
-    out.points = write_fault.count;
-    write_fault = {.flush = false};
+    out.points = test::write_points([&] { s.run([&] { result = c.run(); }); });
     EXPECT_TRUE(result.done) << c.name << ": " << result.error;
     out.after = test::without_journal(test::directory_bytes(s.dir()));
     EXPECT_NE(out.after, out.before) << c.name;
     return out;
-}
-
-bool killed_at(int k, const std::function<void()>& code) {
-    const pid_t child = fork();
-    if (child == 0) {
-        write_fault = {WriteFault::crash, k, 0};
-        write_fault.flush = false;
-        code();
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 99;
 }
 
 void recover(const Session& s) {

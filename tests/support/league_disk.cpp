@@ -54,4 +54,14 @@ int saved_unit_place(const Session& s, int tslot, int slot) {
     return s.file("TEAMS").at(team_record_at(tslot) + 44 + 26 * static_cast<size_t>(slot - 1));
 }
 
+std::vector<uint8_t> damage_houston_record(const Session& s, const LeagueDisk& disk, bool cut) {
+    std::vector<uint8_t> teams = s.file("TEAMS");
+    if (cut)
+        teams.resize(team_record_at(disk.houston) + 100);
+    else
+        teams[team_record_at(disk.houston) + 32] = static_cast<uint8_t>(disk.boise);
+    s.write_file("TEAMS", teams);
+    return teams;
+}
+
 }  // namespace td::test

@@ -25,5 +25,8 @@ struct LeagueDisk {
 std::vector<int> saved_roster(const Session& s, int tslot);
 // The roster place in slot `slot` of the team's first unit, as TEAMS holds it.
 int saved_unit_place(const Session& s, int tslot, int slot);
+// Houston's record in TEAMS cut short (cut), or else with Boise's tslot in its own tslot
+// byte, so that saved it would be written over Boise: the bytes of TEAMS so left.
+std::vector<uint8_t> damage_houston_record(const Session& s, const LeagueDisk& disk, bool cut);
 
 }  // namespace td::test
