@@ -553,8 +553,7 @@ bool merge_steps(DiskLock& target) {
     if (switch_to_disk(MergeDisk::to) != 0) return false;
     if (lock_target_disk(target) != 0) return false;
     // A TO disk that may not be written is refused before its places are chosen.
-    if (refuse_change({"LEAGUE", "TSLOTS", "TEAMS", "PLAYERS", "RPKCOL", "LOCATORS"}))
-        return false;
+    if (refuse_change({"LEAGUE", "TSLOTS", "TEAMS", "PLAYERS", "RPKCOL", "LOCATORS"})) return false;
     if (choose_merge_target() != 0) return false;
     // Nothing has been written to either disk until every check has passed.
     {

@@ -131,7 +131,7 @@ private:
     std::map<std::string, Contents> files_;
     std::vector<Finding> findings_;
     std::array<std::vector<std::string>, max_tslots + 1> named_by_{};  // places naming each
-    std::map<int, std::string> league_of_;  // tslot to the league of its first place
+    std::map<int, std::string> league_of_;        // tslot to the league of its first place
     std::map<int, std::vector<int>> rosters_of_;  // pindex to the tslots whose rosters hold him
     // The leagues whose places name each tslot, and the leagues' names.
     std::array<std::vector<int>, max_tslots + 1> leagues_of_{};
