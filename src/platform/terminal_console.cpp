@@ -275,15 +275,7 @@ struct Output {
     }
     // Sends what was drawn in one write (more only when the terminal takes part of it).
     void send() {
-        const char* p = text.data();
-        size_t left = text.size();
-        while (left > 0) {
-            const ssize_t n = write(STDOUT_FILENO, p, left);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            p += n;
-            left -= static_cast<size_t>(n);
-        }
+        write_all(text.data(), text.size());
         text.clear();
     }
     void forget() {
