@@ -197,10 +197,10 @@ const HugeDisk& huge_disk() {
         std::array<std::vector<uint8_t>, td::stat_kinds> stats;
         std::array<int, td::stat_kinds> counts{};
         for (int k = 0; k < td::stat_kinds; ++k) {
-            const auto& spec = td::stat_files[static_cast<size_t>(k)];
-            td::read_whole_file(td::disk_file_name(spec.base), stats[static_cast<size_t>(k)]);
+            const auto& kind = td::stat_files[static_cast<size_t>(k)];
+            td::read_whole_file(td::disk_file_name(kind.base), stats[static_cast<size_t>(k)]);
             counts[static_cast<size_t>(k)] =
-                static_cast<int>(stats[static_cast<size_t>(k)].size()) / spec.record_size;
+                static_cast<int>(stats[static_cast<size_t>(k)].size()) / kind.record_size;
         }
         std::vector<uint8_t> all_players = players, all_locators = locators;
         auto all_stats = stats;
