@@ -12,20 +12,13 @@
 #include "interchange/player_columns.h"
 #include "league/team_picker.h"
 #include "platform/cp437.h"
+#include "platform/text.h"
 
 namespace td {
 
 namespace {
 
 using nlohmann::json;
-
-// Code labels are padded for the screen's columns; the data has no blanks around them.
-std::string trimmed(std::string_view label) {
-    const size_t first = label.find_first_not_of(' ');
-    if (first == std::string_view::npos) return "";
-    const size_t last = label.find_last_not_of(' ');
-    return std::string(label.substr(first, last - first + 1));
-}
 
 }  // namespace
 

@@ -15,6 +15,7 @@
 #include "disk/team_file.h"
 #include "disk/team_slots.h"
 #include "platform/cp437.h"
+#include "platform/text.h"
 
 namespace td {
 
@@ -22,11 +23,9 @@ namespace {
 
 using nlohmann::json;
 
-std::string trim(std::string_view text) {
-    const size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) return "";
-    const size_t last = text.find_last_not_of(" \t\r\n");
-    return std::string(text.substr(first, last - first + 1));
+// A cell of a typed file without the blanks, tabs and line ends around it.
+std::string cell_trimmed(std::string_view text) {
+    return trimmed(text, " \t\r\n");
 }
 
 // The number of records of the size an image holds whole; -1 when it ends in a part.
@@ -402,15 +401,16 @@ void read_csv_rows(TextSource& text, std::vector<ImportProblem>& problems, const
         }
         if (ended_badly(text, problems)) return;
         // A line of empty cells: a blank line, or ",,," as spreadsheets write it.
-        const bool blank = std::all_of(fields.begin(), fields.end(),
-                                       [](const std::string& f) { return trim(f).empty(); });
+        const bool blank = std::all_of(fields.begin(), fields.end(), [](const std::string& f) {
+            return cell_trimmed(f).empty();
+        });
         if (blank) continue;
         if (!have_header) {
             // The header's names are checked once, on its own line.
             have_header = true;
             std::set<std::string> seen;
             for (const std::string& f : fields) {
-                names.push_back(trim(f));
+                names.push_back(cell_trimmed(f));
                 const std::string& name = names.back();
                 if (!find_player_column(name))
                     problems.push_back({line, name.empty() ? "\"\"" : name, "not a player column"});
@@ -429,7 +429,7 @@ void read_csv_rows(TextSource& text, std::vector<ImportProblem>& problems, const
         row.line = line;
         row.cells.reserve(fields.size());
         for (size_t c = 0; c < fields.size(); ++c) {
-            std::string value = quoted_fields[c] ? std::move(fields[c]) : trim(fields[c]);
+            std::string value = quoted_fields[c] ? std::move(fields[c]) : cell_trimmed(fields[c]);
             if (value.empty())
                 row.cells.emplace_back(names[c], std::nullopt);
             else
@@ -565,7 +565,7 @@ void ImportPlanner::add(const InputRow& row) {
     for (const auto& [name, text] : row.cells) {
         const PlayerColumn* column = find_player_column(name);
         if (!column || !text) continue;
-        const std::string cell = trim(*text);
+        const std::string cell = cell_trimmed(*text);
         if (cell.empty()) continue;
         CellValue v = parse_cell(
             *column, column->kind == ColumnKind::last_name || column->kind == ColumnKind::first_name

@@ -8,6 +8,7 @@
 #include "disk/disk_files.h"
 #include "disk/locators.h"
 #include "platform/cp437.h"
+#include "platform/text.h"
 
 namespace td {
 
@@ -28,13 +29,6 @@ const uint8_t* record_in(const std::vector<uint8_t>& image, int64_t n, size_t si
     const auto end = static_cast<uint64_t>(n) * size;
     if (end > image.size()) return nullptr;
     return image.data() + (end - size);
-}
-
-std::string trimmed(std::string_view label) {
-    const size_t first = label.find_first_not_of(' ');
-    if (first == std::string_view::npos) return "";
-    const size_t last = label.find_last_not_of(' ');
-    return std::string(label.substr(first, last - first + 1));
 }
 
 std::string upper(std::string_view text) {

@@ -26,6 +26,7 @@
 #include "interchange/disk_export.h"
 #include "league/team_picker.h"
 #include "platform/dos.h"
+#include "platform/text.h"
 #include "report/html_text.h"
 #include "units/unit_definitions.h"
 
@@ -56,13 +57,6 @@ namespace {
 constexpr int first_special_unit = 9;
 
 // ---- What the pages show, in the program's own terms ----
-
-std::string trimmed(std::string_view text) {
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return "";
-    const size_t last = text.find_last_not_of(' ');
-    return std::string(text.substr(first, last - first + 1));
-}
 
 std::string joined(const std::vector<std::string>& texts) {
     std::string out;

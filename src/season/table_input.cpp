@@ -8,6 +8,7 @@
 #include "disk/league_table.h"
 #include "disk/team_slots.h"
 #include "platform/cp437.h"
+#include "platform/text.h"
 
 namespace td {
 
@@ -25,13 +26,6 @@ std::string lower(std::string_view text) {
     std::string out;
     for (const char c : text) out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return out;
-}
-
-std::string trimmed(std::string_view text) {
-    size_t a = 0, b = text.size();
-    while (a < b && (text[a] == ' ' || text[a] == '\t' || text[a] == '\r')) ++a;
-    while (b > a && (text[b - 1] == ' ' || text[b - 1] == '\t' || text[b - 1] == '\r')) --b;
-    return std::string(text.substr(a, b - a));
 }
 
 // CSV records with the line each starts on; false at an unclosed quote.
@@ -179,7 +173,7 @@ std::vector<FileProblem> read_input_rows(std::string_view text,
                     cell = value.dump();
                 else
                     cell = value.dump();  // judged as the text it is: no number, no team
-                row.cells[column_key(key)] = trimmed(cell);
+                row.cells[column_key(key)] = trimmed(cell, " \t\r");
             }
             read.push_back(std::move(row));
         }
@@ -202,7 +196,8 @@ std::vector<FileProblem> read_input_rows(std::string_view text,
                 problems.push_back({row.line, "", "more fields than the header has columns"});
                 continue;
             }
-            for (size_t i = 0; i < fields.size(); ++i) row.cells[header[i]] = trimmed(fields[i]);
+            for (size_t i = 0; i < fields.size(); ++i)
+                row.cells[header[i]] = trimmed(fields[i], " \t\r");
             read.push_back(std::move(row));
         }
     }
